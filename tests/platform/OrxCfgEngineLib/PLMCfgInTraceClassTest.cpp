@@ -1,0 +1,40 @@
+#include "PLMCfgInTraceClass.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+struct CaptureSink : PLMCfgInTraceSink {
+  std::vector<PLMCfgInTraceLine> lines;
+  void OnLine(const PLMCfgInTraceLine& line) override { lines.push_back(line); }
+};
+}  // namespace
+
+TEST(PLMCfgInTraceClass, CapturesPiecesLevelLineAndFile) {
+  PLMCfgInTraceClass channel("TraceTestChannel", "CfgExp");
+  EXPECT_FALSE(channel.IsActivated());
+  EXPECT_EQ(PLMCfgInTraceClass::Find("TraceTestChannel"), &channel);
+  CaptureSink sink;
+  PLMCfgInTraceClass::SetSink(&sink);
+  channel.SetActivated(true);
+  channel.SetMethod("void f()");
+  channel.beginTrace(0) << "n" << " = " << 7 << ORXUnicodeString("!") << -3L << 4u;
+  channel.endTraceWithLineNumber(0, 42, "File");
+  channel.beginTrace(2);
+  channel.endTraceWithLineNumber(2, 40, nullptr);
+  channel.RemoveMethod();
+  PLMCfgInTraceClass::SetSink(nullptr);
+
+  ASSERT_EQ(sink.lines.size(), 2u);
+  EXPECT_EQ(sink.lines[0].pieces, (std::vector<std::string>{"n", " = ", "7", "!", "-3", "4"}));
+  EXPECT_EQ(sink.lines[0].lineNumber, 42);
+  EXPECT_EQ(sink.lines[0].fileName, "File");
+  EXPECT_EQ(sink.lines[0].method, "void f()");
+  EXPECT_TRUE(sink.lines[0].activated);
+  EXPECT_EQ(sink.lines[1].level, 2);
+  EXPECT_FALSE(sink.lines[1].hasFileName);
+}
+
+TEST(PLMCfgInTraceClass, UnregistersWhenDestroyed) {
+  { PLMCfgInTraceClass channel("ShortLived", "CfgExp"); }
+  EXPECT_EQ(PLMCfgInTraceClass::Find("ShortLived"), nullptr);
+}
