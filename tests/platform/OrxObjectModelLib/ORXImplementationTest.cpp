@@ -1,0 +1,172 @@
+#include "ORXImplementation.h"
+
+#include <gtest/gtest.h>
+
+#include "ORXRefPtr.h"
+#include "TestObjects.h"
+
+namespace {
+
+class ORXImplementationTest : public ::testing::Test {
+ protected:
+  void SetUp() override { m_live = g_live; }
+  void TearDown() override { EXPECT_EQ(g_live, m_live) << "objects or adapters left alive"; }
+  int m_live = 0;
+};
+
+ORXBaseUnknown* IdentityOf(ORXBaseUnknown* in_p) {
+  void* pIdentity = nullptr;
+  EXPECT_EQ(in_p->QueryInterface(IID_ORXBaseUnknown, &pIdentity), S_OK);
+  auto* p = static_cast<ORXBaseUnknown*>(pIdentity);
+  if (p) p->Release();
+  return p;
+}
+
+struct Route {
+  const char* what;
+  const IID* iid;
+  HRESULT hr;
+  bool isObjectItself;       // the answer is the object's main-interface pointer
+  int (*value)(void*);       // called on the answer when hr is S_OK
+  int expected;              // what value answers
+};
+int MainOf(void* p) { return static_cast<ITestMain*>(p)->MainValue(); }
+int SecondOf(void* p) { return static_cast<ITestSecond*>(p)->SecondValue(); }
+int ThirdOf(void* p) { return static_cast<ITestThird*>(p)->ThirdValue(); }
+int ExtraOf(void* p) { return static_cast<ITestExtra*>(p)->ExtraValue(); }
+int ReviewsOf(void* p) { return static_cast<ITestReview*>(p)->Reviews(); }
+
+void CheckRoutes(ORXImplementationCore& in_object, const std::vector<Route>& in_routes) {
+  for (const Route& r : in_routes) {
+    SCOPED_TRACE(r.what);
+    unsigned long before = in_object.CoreRefCount();
+    void* p = reinterpret_cast<void*>(1);
+    ASSERT_EQ(in_object.CoreQueryInterface(*r.iid, &p), r.hr);
+    if (FAILED(r.hr)) {
+      EXPECT_EQ(p, nullptr);
+      EXPECT_EQ(in_object.CoreRefCount(), before);
+      continue;
+    }
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p == static_cast<void*>(in_object.CoreIdentity()), r.isObjectItself);
+    EXPECT_EQ(in_object.CoreRefCount(), before + 1) << "the answer keeps the object alive";
+    if (r.value) {
+      EXPECT_EQ(r.value(p), r.expected);
+    }
+    EXPECT_EQ(IdentityOf(static_cast<ORXBaseUnknown*>(p)), in_object.CoreIdentity());
+    static_cast<ORXBaseUnknown*>(p)->Release();
+    EXPECT_EQ(in_object.CoreRefCount(), before) << "count back after release";
+  }
+}
+
+TEST_F(ORXImplementationTest, EachRouteAnswersWithOneReferenceAndTheSameIdentity) {
+  auto object = ORXRefPtr<TestObject>::Adopt(new TestObject);
+  CheckRoutes(*object, {
+      {"identity", &IID_ORXBaseUnknown, S_OK, true, nullptr, 0},
+      {"main interface", &IID_ITestMain, S_OK, true, MainOf, 1},
+      {"adapter from the own table", &IID_ITestSecond, S_OK, false, SecondOf, 2},
+      {"adapter from another module's dictionary entry", &IID_ITestExtra, S_OK, false, ExtraOf, 3},
+      {"data extension", &IID_ITestReview, S_OK, false, ReviewsOf, 0},
+      {"derived interface not answered", &IID_ITestThird, E_NOINTERFACE, false, nullptr, 0},
+      {"unknown interface", &IID_ITestNobody, E_NOINTERFACE, false, nullptr, 0},
+  });
+  auto other = ORXRefPtr<TestOther>::Adopt(new TestOther);
+  CheckRoutes(*other, {
+      {"base of the main interface", &IID_ITestSecond, S_OK, true, SecondOf, 20},
+      {"main interface", &IID_ITestThird, S_OK, true, ThirdOf, 30},
+      {"extension of a class named before it was made", &IID_ITestReview, S_OK, false, ReviewsOf, 0},
+      {"extension's further interface", &IID_ITestExtra, S_OK, false, ExtraOf, 60},
+  });
+  EXPECT_EQ(object->CoreRefCount(), 1u);
+  EXPECT_EQ(other->CoreRefCount(), 1u);
+}
+
+TEST_F(ORXImplementationTest, OwnInterfacesComeBeforeDictionaryEntriesAndThoseBeforeExtensions) {
+  struct Row { const char* what; bool onObject; const IID* iid; int (*value)(void*); int expected; };
+  const Row rows[] = {
+      {"own adapter, not the extension's", true, &IID_ITestSecond, SecondOf, 2},
+      {"dictionary entry, not the extension's", true, &IID_ITestExtra, ExtraOf, 3},
+      {"own main interface, not the extension's", false, &IID_ITestSecond, SecondOf, 20},
+      {"extension where the class has nothing", false, &IID_ITestExtra, ExtraOf, 60},
+  };
+  auto object = ORXRefPtr<TestObject>::Adopt(new TestObject);
+  auto other = ORXRefPtr<TestOther>::Adopt(new TestOther);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    ORXBaseUnknown* target = r.onObject ? static_cast<ORXBaseUnknown*>(object.get()) : other.get();
+    void* p = nullptr;
+    ASSERT_EQ(target->QueryInterface(*r.iid, &p), S_OK);
+    EXPECT_EQ(r.value(p), r.expected);
+    static_cast<ORXBaseUnknown*>(p)->Release();
+  }
+}
+
+TEST_F(ORXImplementationTest, OneExtensionPerObjectMadeOnFirstUseAndReleasedWithIt) {
+  int createdBefore = TestReview::s_created;
+  auto first = ORXRefPtr<TestObject>::Adopt(new TestObject);
+  auto second = ORXRefPtr<TestObject>::Adopt(new TestObject);
+  EXPECT_EQ(TestReview::s_created, createdBefore) << "no extension before it is asked for";
+
+  ORXRefPtr<ITestReview> r1, r1again, r2;
+  ASSERT_EQ(first->QueryInterface(IID_ITestReview, getter_AddRefs(r1)), S_OK);
+  r1->AddReview();
+  ASSERT_EQ(first->QueryInterface(IID_ITestReview, getter_AddRefs(r1again)), S_OK);
+  EXPECT_EQ(r1again.get(), r1.get()) << "the same extension object";
+  EXPECT_EQ(r1again->Reviews(), 1);
+  ASSERT_EQ(second->QueryInterface(IID_ITestReview, getter_AddRefs(r2)), S_OK);
+  EXPECT_NE(r2.get(), r1.get());
+  EXPECT_EQ(r2->Reviews(), 0);
+  EXPECT_EQ(TestReview::s_created, createdBefore + 2);
+
+  // Asking the extension answers the extended object's interfaces and identity.
+  ORXRefPtr<ITestMain> main;
+  ASSERT_EQ(r1->QueryInterface(IID_ITestMain, getter_AddRefs(main)), S_OK);
+  EXPECT_EQ(main.get(), static_cast<ITestMain*>(first.get()));
+  main.reset();
+
+  // A reference on the extension keeps the extended object alive.
+  int liveWithBoth = g_live;
+  first.reset();
+  r1again.reset();
+  EXPECT_EQ(g_live, liveWithBoth) << "object and extension kept by the extension reference";
+  EXPECT_EQ(r1->Reviews(), 1);
+  r1.reset();
+  EXPECT_EQ(g_live, liveWithBoth - 2) << "object and its extension destroyed together";
+}
+
+TEST_F(ORXImplementationTest, RefusesANullOutPointer) {
+  auto object = ORXRefPtr<TestObject>::Adopt(new TestObject);
+  EXPECT_EQ(object->QueryInterface(IID_ITestMain, nullptr), E_INVALIDARG);
+  ORXRefPtr<ITestSecond> tie;
+  ASSERT_EQ(object->QueryInterface(IID_ITestSecond, getter_AddRefs(tie)), S_OK);
+  EXPECT_EQ(tie->QueryInterface(IID_ITestMain, nullptr), E_INVALIDARG);
+  EXPECT_EQ(object->CoreRefCount(), 2u);
+}
+
+TEST_F(ORXImplementationTest, CreationFunctionsAnswerOnlyObjectsOfTheirClass) {
+  auto object = ORXRefPtr<TestObject>::Adopt(new TestObject);
+  auto other = ORXRefPtr<TestOther>::Adopt(new TestOther);
+  EXPECT_EQ(CreateBOAITestMainTestObject(other->CoreIdentity()), nullptr);
+  EXPECT_EQ(CreateTIEITestSecondTestObject(other->CoreIdentity()), nullptr);
+  EXPECT_EQ(CreateTIEITestSecondTestObject(nullptr), nullptr);
+  EXPECT_EQ(CreateBOAITestMainTestObject(nullptr), nullptr) << "an ordinary class is not made by its creation function";
+  ORXBaseUnknown* self = CreateBOAITestMainTestObject(object->CoreIdentity());
+  EXPECT_EQ(self, object->CoreIdentity());
+  EXPECT_EQ(object->CoreRefCount(), 2u);
+  self->Release();
+  EXPECT_EQ(other->CoreRefCount(), 1u);
+}
+
+TEST_F(ORXImplementationTest, LoadTimeRegistrationsAreComplete) {
+  EXPECT_TRUE(g_reviewRegistered);
+  EXPECT_TRUE(g_objectRegistered);
+  EXPECT_TRUE(g_otherRegistered);
+  EXPECT_TRUE(g_factoryRegistered);
+  EXPECT_TRUE(g_objectExtraRegistered);
+  EXPECT_TRUE(g_factoryExtraRegistered);
+  EXPECT_EQ(g_factoryLateTypeMark, 1);
+  // Registering a class again adds nothing: its entries exist already.
+  EXPECT_FALSE(ORXClassRegistration(TestObject::ClassDescription()).IsComplete());
+}
+
+}  // namespace
