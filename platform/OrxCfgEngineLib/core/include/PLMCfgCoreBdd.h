@@ -1,0 +1,157 @@
+#pragma once
+// PLMCfgCore::BddManager: a reduced ordered BDD package, one instance per
+// operation or context. There is no process-global state: two managers share
+// nothing, so callers on different threads each use their own. One manager is
+// not itself safe for concurrent use.
+//
+// Nodes are complement-free: the terminals are the nodes 0 (false) and 1
+// (true); every other node is (var, low, high) with low != high, reduced and
+// unique, so two functions are equal exactly when their BddRef are equal.
+// Variables are 0 .. VarCount()-1 and the order is their index (0 on top).
+//
+// Ownership: a BddRef is a plain index into the manager that made it; it is
+// valid as long as that manager lives and means nothing in another manager.
+// There is no garbage collection: nodes live until the manager is destroyed,
+// and the node budget bounds what one manager can hold. Use a manager per
+// operation (or per context) for long sequences.
+//
+//   PLMCfgCore::BddManager mgr(vars, budget);
+//   BddRef f = mgr.And(mgr.Var(0), mgr.Not(mgr.Var(3)));
+//   if (!f.IsValid()) return mgr.LastStatus();   // budget exceeded, bad input
+//
+// Failure: an operation that would need more internal nodes than the budget,
+// that is handed an invalid BddRef or variable, or that runs out of memory,
+// returns an invalid BddRef and records LastStatus() (E_OUTOFMEMORY for budget
+// and memory, E_INVALIDARG for bad input). The nodes already made stay valid;
+// an invalid argument yields an invalid result, so a chain of operations can
+// be checked once at its end. Nothing aborts.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "ORXResult.h"
+#include "PLMCfgCoreConfig.h"
+
+namespace PLMCfgCore {
+
+typedef uint32_t BddVar;
+
+class BddRef {
+public:
+  static constexpr uint32_t kInvalidId = 0xFFFFFFFFu;
+  BddRef() = default;
+  explicit BddRef(uint32_t in_id) : m_id(in_id) {}
+  bool IsValid() const { return m_id != kInvalidId; }
+  uint32_t Id() const { return m_id; }
+  bool operator==(const BddRef& o) const { return m_id == o.m_id; }
+  bool operator!=(const BddRef& o) const { return m_id != o.m_id; }
+
+private:
+  uint32_t m_id = kInvalidId;
+};
+
+// One literal of a cube: the variable and its required value.
+struct BddLiteral {
+  BddVar var = 0;
+  bool positive = true;
+  bool operator==(const BddLiteral& o) const { return var == o.var && positive == o.positive; }
+};
+
+class BddManager {
+public:
+  // in_varCount above kMaxVariables is clamped to 0 variables: every Var()
+  // call then fails with E_INVALIDARG.
+  explicit BddManager(uint32_t in_varCount, size_t in_nodeBudget = kDefaultNodeBudget);
+  BddManager(const BddManager&) = delete;
+  BddManager& operator=(const BddManager&) = delete;
+
+  uint32_t VarCount() const { return m_varCount; }
+  size_t NodeBudget() const { return m_budget; }
+  void SetNodeBudget(size_t in_budget) { m_budget = in_budget; }
+  size_t InternalNodes() const { return m_nodes.size() - 2; }  // made so far
+  // S_OK, or the first failure since construction or the last ClearStatus()
+  // (later failures, such as invalid refs made by that first one, do not
+  // overwrite it).
+  HRESULT LastStatus() const { return m_status; }
+  void ClearStatus() { m_status = S_OK; }
+
+  BddRef False() const { return BddRef(0); }
+  BddRef True() const { return BddRef(1); }
+  BddRef Var(BddVar in_var);     // the function "in_var is 1"
+  BddRef NotVar(BddVar in_var);  // the function "in_var is 0"
+
+  BddRef Not(BddRef f);
+  BddRef And(BddRef f, BddRef g);
+  BddRef Or(BddRef f, BddRef g);
+  BddRef Xor(BddRef f, BddRef g);
+  BddRef Implies(BddRef f, BddRef g) { return Or(Not(f), g); }
+  BddRef Ite(BddRef f, BddRef g, BddRef h);
+
+  // The conjunction of the literals (need not be sorted; a variable given
+  // twice with both signs gives False).
+  BddRef Cube(const std::vector<BddLiteral>& in_literals);
+  // The positive cube of the variables, as the set argument of Exists.
+  BddRef VarSet(const std::vector<BddVar>& in_vars);
+  // Existential quantification of f over the variables of in_varSet (a
+  // positive cube from VarSet).
+  BddRef Exists(BddRef f, BddRef in_varSet);
+  // The cofactor of f for the partial assignment given by in_cube (a cube of
+  // literals from Cube): f with those variables fixed.
+  BddRef Restrict(BddRef f, BddRef in_cube);
+
+  // Node inspection (f valid, not terminal, for Top/Low/High; otherwise Top
+  // answers VarCount(), Low/High answer f itself).
+  bool IsTerminal(BddRef f) const { return f.Id() < 2; }
+  BddVar Top(BddRef f) const;
+  BddRef Low(BddRef f) const;
+  BddRef High(BddRef f) const;
+
+  // The variables f depends on, ascending. Empty for an invalid ref.
+  std::vector<BddVar> Support(BddRef f) const;
+  // Internal nodes reachable from f (or from all of in_roots, shared nodes
+  // counted once). 0 for terminals and invalid refs.
+  size_t NodeCount(BddRef f) const;
+  size_t NodeCount(const std::vector<BddRef>& in_roots) const;
+  // f under a full assignment (in_values[v] for variable v; missing ones
+  // read as 0). False for an invalid ref.
+  bool Evaluate(BddRef f, const std::vector<bool>& in_values) const;
+
+private:
+  struct Node {
+    uint32_t var;  // kTerminalVar for the two terminals, else < m_varCount
+    uint32_t low;  // invariant for internal nodes: low != high, both below
+    uint32_t high; // this node in the order (var of child > var)
+  };
+  struct CacheEntry {
+    uint32_t op, a, b, c, result;
+  };
+  enum Op : uint32_t { kOpNone = 0, kOpAnd, kOpOr, kOpXor, kOpNot, kOpIte, kOpExists, kOpRestrict };
+  static constexpr uint32_t kTerminalVar = 0xFFFFFFFFu;
+  static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
+  static constexpr uint32_t kFail = 0xFFFFFFFFu;
+
+  uint32_t VarOf(uint32_t n) const { return m_nodes[n].var; }
+  uint32_t MakeNode(uint32_t var, uint32_t low, uint32_t high);
+  void GrowUnique();
+  bool CacheFind(uint32_t op, uint32_t a, uint32_t b, uint32_t c, uint32_t& out) const;
+  void CacheStore(uint32_t op, uint32_t a, uint32_t b, uint32_t c, uint32_t r);
+  bool ValidRef(BddRef f) const { return f.IsValid() && f.Id() < m_nodes.size(); }
+  BddRef Fail(HRESULT hr);
+  template <typename F> BddRef Guard(F&& body);
+
+  uint32_t ApplyRec(uint32_t op, uint32_t f, uint32_t g);
+  uint32_t NotRec(uint32_t f);
+  uint32_t IteRec(uint32_t f, uint32_t g, uint32_t h);
+  uint32_t ExistsRec(uint32_t f, uint32_t set);
+  uint32_t RestrictRec(uint32_t f, uint32_t cube);
+
+  uint32_t m_varCount;
+  size_t m_budget;
+  HRESULT m_status = S_OK;
+  std::vector<Node> m_nodes;          // [0] false, [1] true, then internal
+  std::vector<uint32_t> m_unique;     // open addressing, kEmpty or a node id
+  size_t m_uniqueUsed = 0;
+  std::vector<CacheEntry> m_cache;    // lossy, size a power of two
+};
+
+}  // namespace PLMCfgCore

@@ -1,0 +1,36 @@
+#pragma once
+// Irredundant sums of products (Minato–Morreale) of BDDs, and their semantic
+// form: each cube read back per domain as "feature in {options}", option
+// literals, value ranges and tree items, with cubes that differ in one
+// domain only merged into one.
+//
+// Ownership: results are plain values owned by the caller. On failure the
+// output vectors are left empty.
+#include <cstddef>
+#include <vector>
+
+#include "ORXResult.h"
+#include "PLMCfgCoreBdd.h"
+#include "PLMCfgCoreEncoding.h"
+
+namespace PLMCfgCore {
+
+typedef std::vector<BddLiteral> BitCube;       // literals sorted by variable
+typedef std::vector<DomainLiteral> SemanticCube;  // literals sorted by domain (and option)
+
+// An irredundant cover of some function between in_lower and in_upper
+// (in_lower must imply in_upper, else E_INVALIDARG); for in_lower ==
+// in_upper, of that function. False gives no cube, True one empty cube.
+// More than in_maxCubes cubes, or the manager's budget, give E_OUTOFMEMORY.
+// out_cover (optional) receives the BDD of the cover.
+HRESULT ComputeIsop(BddManager& inout_mgr, BddRef in_lower, BddRef in_upper, size_t in_maxCubes,
+                    std::vector<BitCube>& out_cubes, BddRef* out_cover = nullptr);
+
+// The semantic sum of products of f under an encoding: the ISOP of f, each
+// cube read as one literal per constrained group, then cubes equal except on
+// one group merged (set union) and cubes contained in another dropped, until
+// nothing changes. Never more cubes than the ISOP. Failures as ComputeIsop.
+HRESULT ComputeSemanticSop(const Encoding& in_encoding, BddManager& inout_mgr, BddRef f, size_t in_maxCubes,
+                           std::vector<SemanticCube>& out_cubes);
+
+}  // namespace PLMCfgCore
