@@ -1,0 +1,221 @@
+#include "PLMCfgBinaryExprParser.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "PLMCfgBinaryExprData.h"
+#include "PLMCfgBinaryFormat.h"
+#include "PLMCfgBinaryFormatExpr.h"
+#include "PLMCfgBinaryFormatObjects.h"
+#include "PLMCfgBioBuffer.h"
+#include "PLMCfgBioBufferOut.h"
+#include "PLMCfgEeEffectivityExpression.h"
+#include "PLMCfgEeExpression.h"
+#include "PLMCfgInIntHolder.h"
+#include "PLMCfgInListVal.h"
+#include "PLMCfgInMap.h"
+
+using namespace PLMCfgBinaryFormat;
+
+HRESULT PLMCfgBinaryExprParser::GetValuatedDomains(PLMCfgBioBuffer& in_buffer, PLMCfgInListVal& io_domains) {
+  if (!io_domains.IsTypeAccepted(PLMCfgInIntHolder::sType())) return E_INVALIDARG;
+  if (in_buffer.GetSize() == 0) return S_OK;
+  Container container;
+  HRESULT hr = ParseContainer(in_buffer.GetData(), in_buffer.GetSize(), container);
+  if (FAILED(hr)) return hr;
+  for (const Entry& entry : container.entries) {
+    hr = io_domains.PutBack(PLMCfgInIntHolder(entry.domain));
+    if (FAILED(hr)) return hr;
+  }
+  return S_OK;
+}
+
+HRESULT PLMCfgBinaryExprParser::GetExpressionType(PLMCfgBioBuffer& in_buffer, PLMCfgExpressionObjectType& out_type) {
+  Kind kind = Kind::Effectivity;
+  HRESULT hr = ParseKind(in_buffer.GetData(), in_buffer.GetSize(), kind);
+  if (FAILED(hr)) return hr;
+  switch (kind) {
+    case Kind::Effectivity:
+    case Kind::CoexistenceEffectivity:
+      out_type = PLMCfgExpressionObjectType_Effectivity;
+      break;
+    case Kind::Change:
+      out_type = PLMCfgExpressionObjectType_Change;
+      break;
+    case Kind::Filter:
+    case Kind::CoexistenceFilter:
+      out_type = PLMCfgExpressionObjectType_Filter;
+      break;
+  }
+  return S_OK;
+}
+
+// --------------------------------------------------------------- Write / Read
+
+namespace {
+
+const int kDomainConfigChange = 2;
+const int kDomainEvolution = 4;
+const int kDomainVariant = 5;
+
+struct DomainExpression {
+  int domain;
+  const PLMCfgEeExpression* expression;
+};
+
+void DeleteMap(PLMCfgInMap*& io_pMap) {
+  if (!io_pMap) return;
+  io_pMap->DeleteAll();
+  delete io_pMap;
+  io_pMap = nullptr;
+}
+
+// The one call into the decision core for the decoupling status: S_OK with
+// both parts (new expressions, the caller's) when the effectivity splits into
+// an evolution and a variant part, S_FALSE when it does not, a failure code
+// (E_NOTIMPL while the decision core cannot classify) when it cannot tell.
+HRESULT ClassifyForDecoupling(const PLMCfgEeEffectivityExpression& in_effectivity,
+                              PLMCfgEeEffectivityExpression*& out_evolution,
+                              PLMCfgEeEffectivityExpression*& out_variant) {
+  out_evolution = nullptr;
+  out_variant = nullptr;
+  return in_effectivity.classifyAndDecouple(out_evolution, out_variant);
+}
+
+}  // namespace
+
+HRESULT PLMCfgBinaryExprParser::Write(const PLMCfgInMap& in_map, const PLMCfgBinaryExprData& in_data,
+                                      PLMCfgBioBufferOut& out_buffer, unsigned int in_version) {
+  (void)in_data;  // the bytes carry their own object table
+  if (in_version != kVersion) return E_INVALIDARG;
+  std::vector<DomainExpression> entries;
+  Kind kind = Kind::Effectivity;
+  for (const PLMCfgInMap::Entry& entry : in_map) {
+    const PLMCfgInIntHolder* key = PLMCfgInIntHolder::cast(entry.key);
+    const PLMCfgEeExpression* expression = PLMCfgEeExpression::cast(entry.value);
+    if (!key || !expression) return E_INVALIDARG;
+    Kind entryKind = Kind::Effectivity;
+    HRESULT hr = KindOfExpression(*expression, entryKind);
+    if (FAILED(hr)) return hr;
+    if (!entries.empty() && entryKind != kind) return E_INVALIDARG;
+    kind = entryKind;
+    entries.push_back({key->getValue(), expression});
+  }
+  std::sort(entries.begin(), entries.end(),
+            [](const DomainExpression& a, const DomainExpression& b) { return a.domain < b.domain; });
+
+  ObjectTableWriter objects;
+  std::vector<std::unique_ptr<PLMCfgBioBufferOut>> records;
+  Container container;
+  container.kind = kind;
+  for (const DomainExpression& entry : entries) {
+    records.emplace_back(new PLMCfgBioBufferOut());
+    HRESULT hr = EncodeExpression(*entry.expression, objects, *records.back());
+    if (FAILED(hr)) return hr;
+    Entry written;
+    written.domain = entry.domain;
+    written.record = records.back()->GetData();
+    written.length = static_cast<uint32_t>(records.back()->GetSize());
+    container.entries.push_back(written);
+  }
+  container.objects = objects.GetRefs();
+  std::vector<unsigned char> bytes;
+  HRESULT hr = WriteContainer(container, bytes);
+  if (FAILED(hr)) return hr;
+  return out_buffer.WriteBytes(bytes.data(), bytes.size());
+}
+
+HRESULT PLMCfgBinaryExprParser::Read(PLMCfgBinaryExprData& in_data, PLMCfgInMap*& out_pMap) {
+  if (out_pMap || !in_data.m_pBinaryExpression) return E_INVALIDARG;
+  const PLMCfgBioBuffer& buffer = *in_data.m_pBinaryExpression;
+  Container container;
+  if (buffer.GetSize() > 0) {
+    HRESULT hr = ParseContainer(buffer.GetData(), buffer.GetSize(), container);
+    if (FAILED(hr)) return hr;
+  }
+  std::vector<PLMCfgInObject*> objects;
+  HRESULT hr = ResolveObjects(container.objects, in_data, objects);
+  if (FAILED(hr)) return hr;
+
+  PLMCfgInMap* pMap = new PLMCfgInMap(PLMCfgInIntHolder::sType(), PLMCfgEeExpression::sType());
+  for (const Entry& entry : container.entries) {
+    PLMCfgEeExpression* expression = nullptr;
+    hr = DecodeExpression(entry.record, entry.length, container.kind, objects, expression);
+    if (SUCCEEDED(hr)) {
+      hr = pMap->Put(PLMCfgInIntHolder(entry.domain), expression);
+      if (FAILED(hr)) delete expression;
+    }
+    if (FAILED(hr)) {
+      DeleteMap(pMap);
+      return hr;
+    }
+  }
+  out_pMap = pMap;
+  return S_OK;
+}
+
+HRESULT PLMCfgBinaryExprParser::Read(PLMCfgBinaryExprData& in_data, PLMCfgInMap*& out_pMap,
+                                     PLMCfgEffectivityDecouplingStatus& io_status, unsigned char in_flag,
+                                     int in_scope) {
+  if (in_flag != 0 || in_scope != -2) return E_INVALIDARG;
+  PLMCfgInMap* pMap = nullptr;
+  HRESULT hr = Read(in_data, pMap);
+  if (FAILED(hr)) return hr;
+
+  PLMCfgEffectivityDecouplingStatus status = NotClassified;
+  const PLMCfgEeEffectivityExpression* configChange = nullptr;
+  if (pMap->ContainsKey(PLMCfgInIntHolder(kDomainEvolution)) || pMap->ContainsKey(PLMCfgInIntHolder(kDomainVariant))) {
+    status = Decoupled;
+  } else {
+    configChange = PLMCfgEeEffectivityExpression::cast(pMap->Get(PLMCfgInIntHolder(kDomainConfigChange)));
+  }
+  if (configChange) {
+    PLMCfgEeEffectivityExpression* evolution = nullptr;
+    PLMCfgEeEffectivityExpression* variant = nullptr;
+    const HRESULT classified = ClassifyForDecoupling(*configChange, evolution, variant);
+    std::unique_ptr<PLMCfgEeEffectivityExpression> keepEvolution(evolution), keepVariant(variant);
+    if (classified == S_OK && evolution && variant) {
+      evolution->m_domain = kDomainEvolution;
+      variant->m_domain = kDomainVariant;
+      hr = pMap->Put(PLMCfgInIntHolder(kDomainEvolution), evolution);
+      if (SUCCEEDED(hr)) keepEvolution.release();
+      if (SUCCEEDED(hr)) hr = pMap->Put(PLMCfgInIntHolder(kDomainVariant), variant);
+      if (SUCCEEDED(hr)) keepVariant.release();
+      if (FAILED(hr)) {
+        DeleteMap(pMap);
+        return hr;
+      }
+      status = Decouplable;
+    } else if (classified == S_FALSE) {
+      status = Undecouplable;
+    }
+    // Any other answer leaves the entry unclassified: the map holds what was written.
+  }
+  io_status = status;
+  out_pMap = pMap;
+  return S_OK;
+}
+
+HRESULT PLMCfgBinaryExprParser::GetValuatedDomainsForDecoupling(PLMCfgBinaryExprData& in_data,
+                                                                PLMCfgInListVal& io_domains) {
+  if (!in_data.m_pBinaryExpression) return E_INVALIDARG;
+  if (!io_domains.IsTypeAccepted(PLMCfgInIntHolder::sType())) return E_INVALIDARG;
+  const bool canResolve = in_data.getDependenciesType() != 2 &&
+                          (in_data.getExpressionContext() || !in_data.getVolatileCriteriaList().IsEmpty());
+  if (!canResolve) return GetValuatedDomains(*in_data.m_pBinaryExpression, io_domains);
+
+  PLMCfgInMap* pMap = nullptr;
+  PLMCfgEffectivityDecouplingStatus status = NotClassified;
+  HRESULT hr = Read(in_data, pMap, status, 0, -2);
+  if (FAILED(hr)) return hr;
+  std::vector<int> domains;
+  for (const PLMCfgInMap::Entry& entry : *pMap) domains.push_back(static_cast<const PLMCfgInIntHolder*>(entry.key)->getValue());
+  DeleteMap(pMap);
+  std::sort(domains.begin(), domains.end());
+  for (int domain : domains) {
+    hr = io_domains.PutBack(PLMCfgInIntHolder(domain));
+    if (FAILED(hr)) return hr;
+  }
+  return S_OK;
+}

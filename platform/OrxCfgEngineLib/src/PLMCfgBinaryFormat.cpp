@@ -1,0 +1,137 @@
+#include "PLMCfgBinaryFormat.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "PLMCfgBioBuffer.h"
+
+namespace PLMCfgBinaryFormat {
+
+namespace {
+
+const char* const kTags[] = {"ebe", "cbe", "fbe", "cxe", "cxf"};
+
+void PutU32(std::vector<unsigned char>& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
+}
+
+uint32_t GetU32(const unsigned char* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
+}
+
+HRESULT CheckHeader(const unsigned char* in_data, size_t in_size, Kind& out_kind, uint32_t& out_bodyLength) {
+  if (!in_data || in_size < kHeaderSize) return E_FAIL;
+  int found = -1;
+  for (int k = 0; k < 5; ++k) {
+    if (std::memcmp(in_data, kTags[k], 3) == 0) found = k;
+  }
+  if (found < 0) return E_FAIL;
+  if (in_data[3] != kVersion) return E_FAIL;
+  const uint32_t bodyLength = GetU32(in_data + 4);
+  if (bodyLength != in_size - kHeaderSize) return E_FAIL;
+  out_kind = static_cast<Kind>(found);
+  out_bodyLength = bodyLength;
+  return S_OK;
+}
+
+}  // namespace
+
+const char* TagOf(Kind in_kind) { return kTags[static_cast<int>(in_kind)]; }
+
+uint32_t Crc32(const unsigned char* in_data, size_t in_size) {
+  static uint32_t table[256];
+  static const bool built = [] {
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      table[i] = c;
+    }
+    return true;
+  }();
+  (void)built;
+  uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = 0; i < in_size; ++i) crc = table[(crc ^ in_data[i]) & 0xFF] ^ (crc >> 8);
+  return crc ^ 0xFFFFFFFFu;
+}
+
+HRESULT ParseKind(const unsigned char* in_data, size_t in_size, Kind& out_kind) {
+  uint32_t bodyLength = 0;
+  return CheckHeader(in_data, in_size, out_kind, bodyLength);
+}
+
+HRESULT ParseContainer(const unsigned char* in_data, size_t in_size, Container& out_container) {
+  Kind kind = Kind::Effectivity;
+  uint32_t bodyLength = 0;
+  HRESULT hr = CheckHeader(in_data, in_size, kind, bodyLength);
+  if (FAILED(hr)) return hr;
+  const unsigned char* body = in_data + kHeaderSize;
+  if (Crc32(body, bodyLength) != GetU32(in_data + 8)) return E_FAIL;
+
+  std::unique_ptr<PLMCfgBioBuffer> pBody(PLMCfgBioBuffer::CreateView(body, bodyLength));
+  if (!pBody) return E_OUTOFMEMORY;
+  PLMCfgBioBuffer& in = *pBody;
+  Container result;
+  result.kind = kind;
+
+  uint32_t objectCount = 0;
+  if (FAILED(in.ReadUInt32(objectCount))) return E_FAIL;
+  if (objectCount > in.GetRemaining() / kObjectRefSize) return E_FAIL;
+  result.objects.resize(objectCount);
+  for (ObjectRef& ref : result.objects) {
+    const unsigned char* guid = nullptr;
+    if (FAILED(in.ReadUInt8(ref.kind)) || FAILED(in.ReadUInt8(ref.series)) || FAILED(in.ReadBytes(16, guid)))
+      return E_FAIL;
+    std::memcpy(ref.guid, guid, 16);
+  }
+
+  uint32_t entryCount = 0;
+  if (FAILED(in.ReadUInt32(entryCount))) return E_FAIL;
+  if (entryCount > kMaxEntries) return E_FAIL;
+  for (uint32_t i = 0; i < entryCount; ++i) {
+    Entry entry;
+    if (FAILED(in.ReadInt32(entry.domain)) || FAILED(in.ReadUInt32(entry.length))) return E_FAIL;
+    if (!result.entries.empty() && entry.domain <= result.entries.back().domain) return E_FAIL;
+    if (FAILED(in.ReadBytes(entry.length, entry.record))) return E_FAIL;
+    result.entries.push_back(entry);
+  }
+  if (in.GetRemaining() != 0) return E_FAIL;
+  out_container = std::move(result);
+  return S_OK;
+}
+
+HRESULT WriteContainer(const Container& in_container, std::vector<unsigned char>& out_bytes) {
+  if (in_container.entries.size() > kMaxEntries) return E_INVALIDARG;
+  for (size_t i = 1; i < in_container.entries.size(); ++i) {
+    if (in_container.entries[i].domain <= in_container.entries[i - 1].domain) return E_INVALIDARG;
+  }
+  try {
+    std::vector<unsigned char> body;
+    PutU32(body, static_cast<uint32_t>(in_container.objects.size()));
+    for (const ObjectRef& ref : in_container.objects) {
+      body.push_back(ref.kind);
+      body.push_back(ref.series);
+      body.insert(body.end(), ref.guid, ref.guid + 16);
+    }
+    PutU32(body, static_cast<uint32_t>(in_container.entries.size()));
+    for (const Entry& entry : in_container.entries) {
+      PutU32(body, static_cast<uint32_t>(entry.domain));
+      PutU32(body, entry.length);
+      if (entry.length) body.insert(body.end(), entry.record, entry.record + entry.length);
+    }
+    if (body.size() > 0xFFFFFFFFu - kHeaderSize) return E_INVALIDARG;
+    const char* tag = TagOf(in_container.kind);
+    std::vector<unsigned char> bytes(tag, tag + 3);
+    bytes.push_back(kVersion);
+    PutU32(bytes, static_cast<uint32_t>(body.size()));
+    PutU32(bytes, Crc32(body.data(), body.size()));
+    bytes.insert(bytes.end(), body.begin(), body.end());
+    out_bytes.insert(out_bytes.end(), bytes.begin(), bytes.end());
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+  return S_OK;
+}
+
+}  // namespace PLMCfgBinaryFormat

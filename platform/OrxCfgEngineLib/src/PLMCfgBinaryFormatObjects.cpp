@@ -1,0 +1,161 @@
+#include "PLMCfgBinaryFormatObjects.h"
+
+#include <cstring>
+#include <new>
+
+#include "PLMCfgBinaryExprData.h"
+#include "PLMCfgEeBasicEff.h"
+#include "PLMCfgEeCatOptionVar.h"
+#include "PLMCfgEeCategory.h"
+#include "PLMCfgEeExpressionContext.h"
+#include "PLMCfgEeMilestone.h"
+#include "PLMCfgEeMilestonesVar.h"
+#include "PLMCfgEeModelDico.h"
+#include "PLMCfgEePredefEff.h"
+#include "PLMCfgEeSelectionValue.h"
+#include "PLMCfgEeSelectionVar.h"
+#include "PLMCfgEeSerialVar.h"
+#include "PLMCfgEeSerialVarValue.h"
+#include "PLMCfgEeTreeSeriesElement.h"
+#include "PLMCfgEeTreeSeriesVar.h"
+
+namespace PLMCfgBinaryFormat {
+
+namespace {
+
+struct KindType {
+  ObjectKind kind;
+  PLMCfgInObjectTypeClass* (*type)();
+};
+
+// Most derived classes first: the first row whose class the object is of names it.
+const KindType kKinds[] = {
+    {kModel, &PLMCfgEeModelDico::sType},
+    {kSelectionVar, &PLMCfgEeSelectionVar::sType},
+    {kSelectionValue, &PLMCfgEeSelectionValue::sType},
+    {kCategory, &PLMCfgEeCategory::sType},
+    {kCatOption, &PLMCfgEeCatOptionVar::sType},
+    {kSerialVar, &PLMCfgEeSerialVar::sType},
+    {kSerialValue, &PLMCfgEeSerialVarValue::sType},
+    {kTreeSeriesVar, &PLMCfgEeTreeSeriesVar::sType},
+    {kTreeElement, &PLMCfgEeTreeSeriesElement::sType},
+    {kMilestonesVar, &PLMCfgEeMilestonesVar::sType},
+    {kMilestone, &PLMCfgEeMilestone::sType},
+    {kPredefEff, &PLMCfgEePredefEff::sType},
+    {kBasicEff, &PLMCfgEeBasicEff::sType},
+};
+
+const PLMCfgInObjectTypeClass* TypeOfKind(uint8_t in_kind) {
+  for (const KindType& k : kKinds) {
+    if (k.kind == in_kind) return k.type();
+  }
+  return nullptr;
+}
+
+void CopyGuid(const PLMCfgInGuid& in_guid, unsigned char out_bytes[16]) {
+  std::memcpy(out_bytes, in_guid.getArray(), 16);
+}
+
+}  // namespace
+
+HRESULT ObjectTableWriter::IndexOf(const PLMCfgInObject& in_object, uint32_t& out_index) {
+  auto found = m_index.find(&in_object);
+  if (found != m_index.end()) {
+    out_index = found->second;
+    return S_OK;
+  }
+  ObjectRef ref;
+  for (const KindType& k : kKinds) {
+    if (PLMCfgInObjectTypeClass::isa(in_object.dType(), k.type())) {
+      ref.kind = k.kind;
+      break;
+    }
+  }
+  if (ref.kind == 0) return E_INVALIDARG;
+  if (const PLMCfgEeSerialVar* serial = PLMCfgEeSerialVar::cast(&in_object)) {
+    ref.series = static_cast<uint8_t>(serial->getType());
+    CopyGuid(serial->getModel().getGuid(), ref.guid);
+  } else if (const PLMCfgEeTreeSeriesVar* tree = PLMCfgEeTreeSeriesVar::cast(&in_object)) {
+    ref.series = static_cast<uint8_t>(tree->getSeriesNumber());
+    CopyGuid(tree->getModel().getGuid(), ref.guid);
+  } else {
+    const PLMCfgEeDicoObject* dico = PLMCfgEeDicoObject::cast(&in_object);
+    if (!dico) return E_INVALIDARG;
+    CopyGuid(dico->getGuid(), ref.guid);
+  }
+  if (!PLMCfgInGuid(ref.guid).IsValuated()) return E_INVALIDARG;
+  try {
+    m_refs.push_back(ref);
+    m_index.emplace(&in_object, static_cast<uint32_t>(m_refs.size() - 1));
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+  out_index = static_cast<uint32_t>(m_refs.size() - 1);
+  return S_OK;
+}
+
+namespace {
+
+// Finds a dictionary object by GUID: the data's lists first, then its context.
+class GuidResolver {
+public:
+  explicit GuidResolver(const PLMCfgBinaryExprData& in_data) : m_context(in_data.getExpressionContext()) {
+    const PLMCfgInList* lists[] = {&in_data.getListExprCriteria(),          &in_data.getListExprCriteriaRule(),
+                                   &in_data.getListExprCriteriaDefault(),   &in_data.getListExprCriteriaDismissed(),
+                                   &in_data.getListExprCriteriaIncompatible(), &in_data.getListExprImpactingCriteria(),
+                                   &in_data.getListCriteriaEeModel(),       &in_data.getListInheritedEffectivity(),
+                                   &in_data.getListInheritedEffectivityModel()};
+    for (const PLMCfgInList* list : lists) {
+      for (PLMCfgInObject* object : *list) {
+        if (PLMCfgEeDicoObject* dico = PLMCfgEeDicoObject::cast(object)) m_byGuid.emplace(dico->getGuid(), dico);
+      }
+    }
+  }
+
+  PLMCfgInObject* Find(const PLMCfgInGuid& in_guid) const {
+    auto found = m_byGuid.find(in_guid);
+    if (found != m_byGuid.end()) return found->second;
+    PLMCfgInObject* object = nullptr;
+    if (m_context && m_context->GetEEObject(in_guid, object) && object) return object;
+    return nullptr;
+  }
+
+private:
+  const PLMCfgEeExpressionContext* m_context;
+  std::unordered_map<PLMCfgInGuid, PLMCfgInObject*> m_byGuid;
+};
+
+}  // namespace
+
+HRESULT ResolveObjects(const std::vector<ObjectRef>& in_refs, const PLMCfgBinaryExprData& in_data,
+                       std::vector<PLMCfgInObject*>& out_objects) {
+  GuidResolver resolver(in_data);
+  std::vector<PLMCfgInObject*> objects;
+  objects.reserve(in_refs.size());
+  for (const ObjectRef& ref : in_refs) {
+    const PLMCfgInObjectTypeClass* type = TypeOfKind(ref.kind);
+    if (!type) return E_FAIL;
+    PLMCfgInObject* found = resolver.Find(PLMCfgInGuid(ref.guid));
+    if (ref.kind == kSerialVar || ref.kind == kTreeSeriesVar) {
+      PLMCfgEeModelDico* model = PLMCfgEeModelDico::cast(found);
+      if (!model) return E_FAIL;
+      if (ref.kind == kSerialVar) {
+        if (ref.series != PLMCfgEeSerialVar::SERIAL_PRODUCT_STATE && ref.series != PLMCfgEeSerialVar::SERIAL_UNIT &&
+            ref.series != PLMCfgEeSerialVar::SERIAL_MANUF_PLAN)
+          return E_FAIL;
+        found = model->getSeriesVariable(static_cast<PLMCfgEeSerialVar::SerialExternalType>(ref.series));
+      } else {
+        if (ref.series != 18 && ref.series != 19) return E_FAIL;
+        found = model->getTreeSeriesVariable(ref.series);
+      }
+    } else if (ref.series != 0) {
+      return E_FAIL;
+    }
+    if (!found || !PLMCfgInObjectTypeClass::isa(found->dType(), type)) return E_FAIL;
+    objects.push_back(found);
+  }
+  out_objects.swap(objects);
+  return S_OK;
+}
+
+}  // namespace PLMCfgBinaryFormat

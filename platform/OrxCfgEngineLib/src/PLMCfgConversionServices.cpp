@@ -1,0 +1,150 @@
+#include "PLMCfgConversionServices.h"
+
+#include <new>
+
+#include "PLMCfgBioBuffer.h"
+#include "PLMCfgInGuid.h"
+#include "PLMCfgInString.h"
+
+namespace {
+
+const char kHexDigits[] = "0123456789abcdef";
+const char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+int Base64Value(char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+  if (c >= '0' && c <= '9') return c - '0' + 52;
+  if (c == '+') return 62;
+  if (c == '/') return 63;
+  return -1;
+}
+
+bool IsDashPosition(size_t i) { return i == 8 || i == 13 || i == 18 || i == 23; }
+
+}  // namespace
+
+HRESULT PLMCfgConversionServices::ConvertGuidToString(const PLMCfgInGuid& in_guid, PLMCfgInString& out_text) {
+  const unsigned char* bytes = in_guid.getArray();
+  std::string text;
+  text.reserve(36);
+  for (unsigned int i = 0; i < PLMCfgInGuid::Size; ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
+    text += kHexDigits[bytes[i] >> 4];
+    text += kHexDigits[bytes[i] & 0xF];
+  }
+  out_text = PLMCfgInString(text);
+  return S_OK;
+}
+
+HRESULT PLMCfgConversionServices::ConvertStringToGuid(const PLMCfgInString& in_text, PLMCfgInGuid& out_guid) {
+  const std::string& text = in_text.str();
+  if (text.size() != 36) return E_INVALIDARG;
+  unsigned char bytes[PLMCfgInGuid::Size];
+  unsigned int n = 0;
+  for (size_t i = 0; i < text.size();) {
+    if (IsDashPosition(i)) {
+      if (text[i] != '-') return E_INVALIDARG;
+      ++i;
+      continue;
+    }
+    const int hi = HexValue(text[i]);
+    const int lo = HexValue(text[i + 1]);
+    if (hi < 0 || lo < 0 || IsDashPosition(i + 1)) return E_INVALIDARG;
+    bytes[n++] = static_cast<unsigned char>((hi << 4) | lo);
+    i += 2;
+  }
+  if (n != PLMCfgInGuid::Size) return E_INVALIDARG;
+  out_guid.setArray(bytes);
+  return S_OK;
+}
+
+void PLMCfgConversionServices::EncodeBase64(const unsigned char* in_bytes, size_t in_count, std::string& out_text) {
+  std::string text;
+  text.reserve((in_count + 2) / 3 * 4);
+  size_t i = 0;
+  for (; i + 3 <= in_count; i += 3) {
+    const unsigned v = (in_bytes[i] << 16) | (in_bytes[i + 1] << 8) | in_bytes[i + 2];
+    text += kBase64[(v >> 18) & 63];
+    text += kBase64[(v >> 12) & 63];
+    text += kBase64[(v >> 6) & 63];
+    text += kBase64[v & 63];
+  }
+  const size_t rest = in_count - i;
+  if (rest == 1) {
+    const unsigned v = in_bytes[i] << 16;
+    text += kBase64[(v >> 18) & 63];
+    text += kBase64[(v >> 12) & 63];
+    text += "==";
+  } else if (rest == 2) {
+    const unsigned v = (in_bytes[i] << 16) | (in_bytes[i + 1] << 8);
+    text += kBase64[(v >> 18) & 63];
+    text += kBase64[(v >> 12) & 63];
+    text += kBase64[(v >> 6) & 63];
+    text += '=';
+  }
+  out_text.swap(text);
+}
+
+HRESULT PLMCfgConversionServices::DecodeBase64(const std::string& in_text, std::vector<unsigned char>& out_bytes) {
+  if (in_text.size() % 4 != 0) return E_INVALIDARG;
+  std::vector<unsigned char> bytes;
+  try {
+    bytes.reserve(in_text.size() / 4 * 3);
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+  for (size_t i = 0; i < in_text.size(); i += 4) {
+    const bool last = i + 4 == in_text.size();
+    int v[4];
+    int padding = 0;
+    for (int k = 0; k < 4; ++k) {
+      const char c = in_text[i + k];
+      if (c == '=') {
+        // Padding only in the last group, only in its last two places, and
+        // only followed by padding.
+        if (!last || k < 2) return E_INVALIDARG;
+        ++padding;
+        v[k] = 0;
+        continue;
+      }
+      if (padding > 0) return E_INVALIDARG;
+      v[k] = Base64Value(c);
+      if (v[k] < 0) return E_INVALIDARG;
+    }
+    const unsigned word = (v[0] << 18) | (v[1] << 12) | (v[2] << 6) | v[3];
+    // The bits that padding stands for must be zero (one text per binary).
+    if (padding == 2 && (word & 0xFFFF) != 0) return E_INVALIDARG;
+    if (padding == 1 && (word & 0xFF) != 0) return E_INVALIDARG;
+    bytes.push_back(static_cast<unsigned char>(word >> 16));
+    if (padding < 2) bytes.push_back(static_cast<unsigned char>(word >> 8));
+    if (padding < 1) bytes.push_back(static_cast<unsigned char>(word));
+  }
+  out_bytes.swap(bytes);
+  return S_OK;
+}
+
+HRESULT PLMCfgConversionServices::ConvertBinaryToString(const PLMCfgBioBuffer& in_buffer, PLMCfgInString& out_text) {
+  std::string text;
+  EncodeBase64(in_buffer.GetData(), in_buffer.GetSize(), text);
+  out_text = PLMCfgInString(text);
+  return S_OK;
+}
+
+HRESULT PLMCfgConversionServices::ConvertStringToBinary(const PLMCfgInString& in_text, PLMCfgBioBuffer*& out_pBuffer) {
+  if (out_pBuffer) return E_INVALIDARG;
+  std::vector<unsigned char> bytes;
+  HRESULT hr = DecodeBase64(in_text.str(), bytes);
+  if (FAILED(hr)) return hr;
+  PLMCfgBioBuffer* pBuffer = new (std::nothrow) PLMCfgBioBuffer(bytes.data(), bytes.size());
+  if (!pBuffer) return E_OUTOFMEMORY;
+  out_pBuffer = pBuffer;
+  return S_OK;
+}

@@ -1,0 +1,5 @@
+#include "PLMCfgEeExpression.h"
+
+PLMCFGIN_DEFINE_TYPE(PLMCfgEeExpression, PLMCfgInObject)
+
+PLMCfgEeExpression::~PLMCfgEeExpression() = default;
