@@ -1,0 +1,77 @@
+#pragma once
+// ORXCfgXMLWriter: writes one XML document element by element.
+//
+// The form is fixed, so the same calls always give the same bytes:
+// - the declaration <?xml version="1.0" encoding="UTF-8"?> on its own line;
+// - one element per line, indented by two spaces per level, lines ended by '\n';
+// - attributes in the order given, as name="value";
+// - an element ended right after it was started is written <Name .../>;
+// - in values, & < > " and tab, line feed, carriage return are written as
+//   references (&amp; &lt; &gt; &quot; &#9; &#10; &#13;), so a reader gives
+//   back exactly the value written.
+//
+// States and the calls each allows:
+//   created --WriteStartDocument--> started --start/empty of the root--> open
+//   open: start/empty children, WriteEndElement (closes the most recently
+//         started open element); closing the root --> closed
+//   closed --WriteEndDocument--> ended; GetGeneratedXML only when ended.
+// A call in the wrong state fails with E_FAIL; a bad name, value or list
+// fails with E_INVALIDARG. A failing call writes nothing and leaves the state
+// as it was, so the writer can still be used.
+//
+//   ORXCfgXMLWriter w;                       // the caller owns the writer
+//   w.WriteStartDocument();
+//   w.WriteEmptyElement("Root", {{"Name", "a&b"}});
+//   w.WriteEndDocument();
+//   w.GetGeneratedXML(text);                  // text is the caller's copy
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ORXResult.h"
+#include "ORXUnicodeString.h"
+
+class PLMCfgInString;
+class PLMCfgInListVal;
+
+class ORXCfgXMLWriter {
+public:
+  typedef std::vector<std::pair<std::string, std::string>> Attributes;
+
+  ORXCfgXMLWriter();
+  ~ORXCfgXMLWriter();
+  ORXCfgXMLWriter(const ORXCfgXMLWriter&) = delete;
+  ORXCfgXMLWriter& operator=(const ORXCfgXMLWriter&) = delete;
+
+  HRESULT WriteStartDocument();
+
+  // in_pNames and in_pValues are parallel lists of PLMCfgInString (either may
+  // be null for no attributes; both null or of equal length, else E_INVALIDARG).
+  // A name given twice is E_INVALIDARG.
+  HRESULT WriteStartElement(const PLMCfgInString& in_name, const PLMCfgInListVal* in_pNames,
+                            const PLMCfgInListVal* in_pValues);
+  HRESULT WriteEmptyElement(const PLMCfgInString& in_name, const PLMCfgInListVal* in_pNames,
+                            const PLMCfgInListVal* in_pValues);
+
+  // The same with UTF-8 texts.
+  HRESULT WriteStartElement(const std::string& in_name, const Attributes& in_attributes);
+  HRESULT WriteEmptyElement(const std::string& in_name, const Attributes& in_attributes);
+
+  HRESULT WriteEndElement();
+  HRESULT WriteEndDocument();
+
+  // Copies the document into out_xml; E_FAIL (output untouched) before WriteEndDocument.
+  HRESULT GetGeneratedXML(ORXUnicodeString& out_xml) const;
+
+private:
+  enum State { Created, Started, Open, Closed, Ended };
+  HRESULT WriteElement(const std::string& in_name, const Attributes& in_attributes, bool in_empty);
+  HRESULT ToAttributes(const PLMCfgInListVal* in_pNames, const PLMCfgInListVal* in_pValues,
+                       Attributes& out_attributes) const;
+  void ClosePendingStartTag();
+
+  State m_state = Created;
+  std::string m_text;                 // the document so far
+  std::vector<std::string> m_open;    // names of the open elements, root first
+  bool m_pendingStartTag = false;     // the last start tag still lacks its '>'
+};

@@ -1,0 +1,86 @@
+#pragma once
+// Attribute checking shared by the readers: every attribute of an element
+// must be one the dialect lists for it, required ones must be present, and
+// the messages name the element and the attribute.
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "ORXCfgXMLSaxReader.h"
+
+namespace ORXCfgXMLElementCheck {
+
+struct AttributeSpec {
+  const char* name;
+  bool required;
+};
+
+// The attributes of one start tag, after the check; valid while the
+// reader's event is being handled.
+class Attributes {
+public:
+  // Null when absent.
+  const char* Get(const char* in_name) const {
+    if (!m_items) return nullptr;
+    for (const auto& a : *m_items)
+      if (std::strcmp(a.name, in_name) == 0) return a.value;
+    return nullptr;
+  }
+  const std::vector<ORXCfgXMLAttribute>* m_items = nullptr;
+};
+
+inline std::string Quote(const std::string& in_text) { return "\"" + in_text + "\""; }
+
+// Checks in_attributes of element in_element against in_specs. On a problem
+// it fails the reader (status 3) and answers false.
+inline bool Check(ORXCfgXMLSaxReader& io_reader, const char* in_element,
+                  const std::vector<ORXCfgXMLAttribute>& in_attributes, std::initializer_list<AttributeSpec> in_specs,
+                  Attributes& out_attributes) {
+  out_attributes.m_items = &in_attributes;
+  for (const auto& a : in_attributes) {
+    bool known = false;
+    for (const auto& s : in_specs) known = known || std::strcmp(s.name, a.name) == 0;
+    if (!known) {
+      io_reader.Fail(ORXCfgXMLStatus_Invalid,
+                     "unknown attribute " + Quote(a.name) + " on " + Quote(in_element));
+      return false;
+    }
+  }
+  for (const auto& s : in_specs) {
+    if (s.required && !out_attributes.Get(s.name)) {
+      io_reader.Fail(ORXCfgXMLStatus_Invalid,
+                     "missing attribute " + Quote(s.name) + " on " + Quote(in_element));
+      return false;
+    }
+  }
+  return true;
+}
+
+inline bool BadValue(ORXCfgXMLSaxReader& io_reader, const char* in_element, const char* in_attribute,
+                     const std::string& in_value, const std::string& in_why = std::string()) {
+  io_reader.Fail(ORXCfgXMLStatus_Invalid, "bad value " + Quote(in_value) + " of attribute " + Quote(in_attribute) +
+                                              " on " + Quote(in_element) + (in_why.empty() ? "" : ": " + in_why));
+  return false;
+}
+
+inline bool UnknownElement(ORXCfgXMLSaxReader& io_reader, const char* in_element, const char* in_parent) {
+  io_reader.Fail(ORXCfgXMLStatus_Invalid,
+                 in_parent ? "unknown element " + Quote(in_element) + " in " + Quote(in_parent)
+                           : "unknown root element " + Quote(in_element));
+  return false;
+}
+
+// Parses "true" / "false".
+inline bool ParseBool(const char* in_text, bool& out_value) {
+  if (std::strcmp(in_text, "true") == 0) { out_value = true; return true; }
+  if (std::strcmp(in_text, "false") == 0) { out_value = false; return true; }
+  return false;
+}
+
+// Parses a decimal integer with an optional '-' that fits in int.
+bool ParseInt(const char* in_text, int& out_value);
+// Parses "YYYY-MM-DDThh:mm:ssZ" into seconds since the epoch.
+bool ParseDate(const char* in_text, long long& out_seconds);
+
+}  // namespace ORXCfgXMLElementCheck

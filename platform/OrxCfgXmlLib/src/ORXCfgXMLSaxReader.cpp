@@ -1,0 +1,158 @@
+#include "ORXCfgXMLSaxReader.h"
+
+#include <expat.h>
+
+#include <climits>
+#include <memory>
+
+struct ORXCfgXMLSaxReader::Impl {
+  XML_Parser parser = nullptr;
+  ORXCfgXMLSaxReader* owner = nullptr;
+  ORXCfgXMLSaxHandler* handler = nullptr;
+  ORXCfgXMLContent* content = nullptr;
+  std::vector<ORXCfgXMLAttribute> attributes;  // reused for each start tag
+  int depth = 0;
+  bool stopped = false;
+};
+
+namespace {
+
+struct ParserDeleter {
+  void operator()(XML_ParserStruct* p) const { XML_ParserFree(p); }
+};
+
+ORXCfgXMLPosition PositionOf(XML_Parser p) {
+  ORXCfgXMLPosition pos;
+  XML_Size line = XML_GetCurrentLineNumber(p);
+  XML_Size column = XML_GetCurrentColumnNumber(p);  // from 0, in characters
+  pos.line = line > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(line);
+  pos.column = column >= UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(column + 1);
+  return pos;
+}
+
+ORXCfgXMLSaxReader::Impl* ImplOf(void* userData) {
+  return static_cast<ORXCfgXMLSaxReader::Impl*>(userData);
+}
+
+void XMLCALL OnStart(void* userData, const XML_Char* name, const XML_Char** atts) {
+  ORXCfgXMLSaxReader::Impl* impl = ImplOf(userData);
+  if (impl->stopped) return;
+  if (++impl->depth > ORXCfgXMLSaxReader::kMaxDepth) {
+    impl->owner->Fail(ORXCfgXMLStatus_Limit, "elements are nested deeper than " +
+                                                 std::to_string(ORXCfgXMLSaxReader::kMaxDepth) + " levels");
+    return;
+  }
+  impl->attributes.clear();
+  for (const XML_Char** a = atts; a && a[0]; a += 2) impl->attributes.push_back({a[0], a[1]});
+  if (!impl->handler->OnStartElement(*impl->owner, name, impl->attributes) && !impl->stopped)
+    impl->owner->Fail(ORXCfgXMLStatus_Invalid, "reading stopped");
+}
+
+void XMLCALL OnEnd(void* userData, const XML_Char* name) {
+  ORXCfgXMLSaxReader::Impl* impl = ImplOf(userData);
+  if (impl->stopped) return;
+  --impl->depth;
+  if (!impl->handler->OnEndElement(*impl->owner, name) && !impl->stopped)
+    impl->owner->Fail(ORXCfgXMLStatus_Invalid, "reading stopped");
+}
+
+void XMLCALL OnText(void* userData, const XML_Char* s, int len) {
+  ORXCfgXMLSaxReader::Impl* impl = ImplOf(userData);
+  if (impl->stopped) return;
+  for (int i = 0; i < len; ++i) {
+    char c = s[i];
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
+      // Report the first character of the text itself: step from the start
+      // of this piece over the white space before it.
+      ORXCfgXMLPosition pos = PositionOf(impl->parser);
+      for (int j = 0; j < i; ++j) {
+        if (s[j] == '\n') {
+          ++pos.line;
+          pos.column = 1;
+        } else {
+          ++pos.column;
+        }
+      }
+      impl->owner->Fail(ORXCfgXMLStatus_Invalid, "unexpected text content");
+      impl->content->position = pos;
+      return;
+    }
+  }
+}
+
+void XMLCALL OnDoctype(void* userData, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+  ORXCfgXMLSaxReader::Impl* impl = ImplOf(userData);
+  if (impl->stopped) return;
+  impl->owner->Fail(ORXCfgXMLStatus_Malformed, "document type declarations are not allowed");
+}
+
+void XMLCALL OnEntityDecl(void* userData, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
+                          const XML_Char*, const XML_Char*, const XML_Char*) {
+  ORXCfgXMLSaxReader::Impl* impl = ImplOf(userData);
+  if (impl->stopped) return;
+  impl->owner->Fail(ORXCfgXMLStatus_Malformed, "entity declarations are not allowed");
+}
+
+}  // namespace
+
+void ORXCfgXMLSaxReader::Fail(uint32_t in_status, const std::string& in_message) {
+  if (!m_impl || m_impl->stopped) return;
+  m_impl->stopped = true;
+  m_impl->content->status = in_status;
+  m_impl->content->position = PositionOf(m_impl->parser);
+  m_impl->content->message = in_message;
+  XML_StopParser(m_impl->parser, XML_FALSE);
+}
+
+ORXCfgXMLPosition ORXCfgXMLSaxReader::CurrentPosition() const {
+  return m_impl ? PositionOf(m_impl->parser) : ORXCfgXMLPosition();
+}
+
+HRESULT ORXCfgXMLSaxReader::Parse(const std::string& in_text, ORXCfgXMLSaxHandler& in_handler,
+                                  ORXCfgXMLContent& out_content) {
+  out_content = ORXCfgXMLContent();
+  if (m_impl) return E_FAIL;  // re-entered from a handler
+  // The text is UTF-8 whatever its declaration says.
+  std::unique_ptr<XML_ParserStruct, ParserDeleter> parser(XML_ParserCreate("UTF-8"));
+  if (!parser) return E_OUTOFMEMORY;
+  Impl impl;
+  impl.parser = parser.get();
+  impl.owner = this;
+  impl.handler = &in_handler;
+  impl.content = &out_content;
+  XML_SetUserData(impl.parser, &impl);
+  XML_SetParamEntityParsing(impl.parser, XML_PARAM_ENTITY_PARSING_NEVER);
+  XML_SetElementHandler(impl.parser, OnStart, OnEnd);
+  XML_SetCharacterDataHandler(impl.parser, OnText);
+  XML_SetStartDoctypeDeclHandler(impl.parser, OnDoctype);
+  XML_SetEntityDeclHandler(impl.parser, OnEntityDecl);
+  m_impl = &impl;
+
+  // expat takes int lengths: feed long texts in pieces.
+  const size_t kPiece = size_t(1) << 24;
+  size_t done = 0;
+  XML_Status st = XML_STATUS_OK;
+  do {
+    size_t n = in_text.size() - done;
+    if (n > kPiece) n = kPiece;
+    bool last = done + n == in_text.size();
+    st = XML_Parse(impl.parser, in_text.data() + done, static_cast<int>(n), last ? XML_TRUE : XML_FALSE);
+    done += n;
+    if (st != XML_STATUS_OK || last) break;
+  } while (true);
+
+  HRESULT rc = S_OK;
+  if (st != XML_STATUS_OK && !impl.stopped) {
+    XML_Error code = XML_GetErrorCode(impl.parser);
+    if (code == XML_ERROR_NO_MEMORY) {
+      rc = E_OUTOFMEMORY;
+    }
+    out_content.status = ORXCfgXMLStatus_Malformed;
+    out_content.position = PositionOf(impl.parser);
+    const XML_LChar* text = XML_ErrorString(code);
+    out_content.message = std::string("malformed XML: ") + (text ? text : "unknown error");
+  }
+  if (out_content.IsError() && rc == S_OK) rc = E_INVALIDARG;
+  m_impl = nullptr;
+  return rc;
+}

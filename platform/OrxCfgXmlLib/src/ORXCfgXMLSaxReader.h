@@ -1,0 +1,89 @@
+#pragma once
+// ORXCfgXMLSaxReader: the one place where the XML library meets expat.
+//
+// It reads a whole text in one call and hands its elements to a handler as
+// SAX events. The reading is strict:
+// - the text must be well-formed UTF-8 XML with one root element;
+// - a document type declaration is refused, so no entity other than the five
+//   predefined ones and character references is ever expanded;
+// - text between elements must be white space (the dialect has no text content);
+// - comments and processing instructions are skipped.
+// The first problem stops the reading. Its position is the one convention of
+// the library: line from 1, column from 1, counted in characters (code
+// points), at the start of the construct that is wrong (for an element, its
+// '<'; for malformed XML, where expat detected it).
+//
+// Life: one reader per text; Parse may be called once. The handler is
+// borrowed for the call.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ORXResult.h"
+
+// Status values of a content error (see PLMCfgXMLV2ParserError).
+enum ORXCfgXMLErrorStatus : uint32_t {
+  ORXCfgXMLStatus_Malformed = 1,   // not well-formed XML, or a construct the reader refuses
+  ORXCfgXMLStatus_None = 2,        // no content error
+  ORXCfgXMLStatus_Invalid = 3,     // well-formed, but not the dialect (element, attribute, value)
+  ORXCfgXMLStatus_Unresolved = 4,  // names an object that the context does not hold
+  ORXCfgXMLStatus_Limit = 5,       // exceeds a limit of the reader (nesting depth)
+};
+
+struct ORXCfgXMLPosition {
+  uint32_t line = 0;
+  uint32_t column = 0;
+};
+
+struct ORXCfgXMLContent {
+  uint32_t status = ORXCfgXMLStatus_None;
+  ORXCfgXMLPosition position;
+  std::string message;
+  bool IsError() const { return status != ORXCfgXMLStatus_None; }
+};
+
+struct ORXCfgXMLAttribute {
+  const char* name;   // as in the text, no namespace processing
+  const char* value;  // after attribute-value normalization, UTF-8
+};
+
+class ORXCfgXMLSaxReader;
+
+class ORXCfgXMLSaxHandler {
+public:
+  virtual ~ORXCfgXMLSaxHandler() = default;
+  // Each returns false to stop the reading; before that it calls
+  // reader.Fail (otherwise the reader reports "reading stopped").
+  virtual bool OnStartElement(ORXCfgXMLSaxReader& reader, const char* name,
+                              const std::vector<ORXCfgXMLAttribute>& attributes) = 0;
+  virtual bool OnEndElement(ORXCfgXMLSaxReader& reader, const char* name) = 0;
+};
+
+class ORXCfgXMLSaxReader {
+public:
+  // Deepest element nesting accepted; deeper texts are refused (status 5).
+  static constexpr int kMaxDepth = 256;
+
+  ORXCfgXMLSaxReader() = default;
+  ORXCfgXMLSaxReader(const ORXCfgXMLSaxReader&) = delete;
+  ORXCfgXMLSaxReader& operator=(const ORXCfgXMLSaxReader&) = delete;
+
+  // Reads in_text (UTF-8). S_OK when the whole text was read without error;
+  // otherwise E_INVALIDARG with the problem in out_content (E_OUTOFMEMORY
+  // when expat cannot allocate). out_content is status 2 on success.
+  HRESULT Parse(const std::string& in_text, ORXCfgXMLSaxHandler& in_handler,
+                ORXCfgXMLContent& out_content);
+
+  // Called by a handler: records the first problem at the position of the
+  // event being handled and stops the reading.
+  void Fail(uint32_t in_status, const std::string& in_message);
+
+  // Position of the event being handled.
+  ORXCfgXMLPosition CurrentPosition() const;
+
+  // Opaque for the handlers; used by the expat call-backs.
+  struct Impl;
+
+private:
+  Impl* m_impl = nullptr;  // lives only during Parse
+};

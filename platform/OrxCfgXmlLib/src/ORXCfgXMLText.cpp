@@ -1,0 +1,67 @@
+#include "ORXCfgXMLText.h"
+
+#include <cstdint>
+
+namespace ORXCfgXMLText {
+
+bool IsValidXMLText(const std::string& in_text) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(in_text.data());
+  const unsigned char* end = p + in_text.size();
+  while (p < end) {
+    uint32_t c = *p;
+    int more = 0;
+    if (c < 0x80) {
+      if (c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) return false;
+      ++p;
+      continue;
+    } else if ((c & 0xE0) == 0xC0) {
+      c &= 0x1F; more = 1;
+      if (c < 0x02) return false;  // overlong
+    } else if ((c & 0xF0) == 0xE0) {
+      c &= 0x0F; more = 2;
+    } else if ((c & 0xF8) == 0xF0) {
+      c &= 0x07; more = 3;
+    } else {
+      return false;
+    }
+    if (end - p <= more) return false;
+    for (int i = 1; i <= more; ++i) {
+      if ((p[i] & 0xC0) != 0x80) return false;
+      c = (c << 6) | (p[i] & 0x3F);
+    }
+    if (more == 2 && c < 0x800) return false;
+    if (more == 3 && (c < 0x10000 || c > 0x10FFFF)) return false;
+    if (c >= 0xD800 && c <= 0xDFFF) return false;
+    if (c == 0xFFFE || c == 0xFFFF) return false;
+    p += more + 1;
+  }
+  return true;
+}
+
+bool IsValidName(const std::string& in_name) {
+  if (in_name.empty() || !IsValidXMLText(in_name)) return false;
+  for (size_t i = 0; i < in_name.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(in_name[i]);
+    bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
+    bool other = (c >= '0' && c <= '9') || c == '-' || c == '.';
+    if (i == 0 ? !letter : !(letter || other)) return false;
+  }
+  return true;
+}
+
+void AppendEscapedAttribute(std::string& io_out, const std::string& in_text) {
+  for (char c : in_text) {
+    switch (c) {
+      case '&': io_out += "&amp;"; break;
+      case '<': io_out += "&lt;"; break;
+      case '>': io_out += "&gt;"; break;
+      case '"': io_out += "&quot;"; break;
+      case '\t': io_out += "&#9;"; break;
+      case '\n': io_out += "&#10;"; break;
+      case '\r': io_out += "&#13;"; break;
+      default: io_out += c;
+    }
+  }
+}
+
+}  // namespace ORXCfgXMLText

@@ -1,0 +1,4 @@
+#include "PLMCfgXMLV2ExpressionData.h"
+
+PLMCfgXMLV2ExpressionData::PLMCfgXMLV2ExpressionData() = default;
+PLMCfgXMLV2ExpressionData::~PLMCfgXMLV2ExpressionData() = default;

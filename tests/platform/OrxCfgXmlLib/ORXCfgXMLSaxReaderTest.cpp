@@ -1,0 +1,115 @@
+// The strict reader: every malformed kind is refused with its position
+// (line from 1, column from 1 in characters), and the handler sees the
+// elements of a good text in order.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ORXCfgXMLSaxReader.h"
+
+namespace {
+
+struct Recorder : ORXCfgXMLSaxHandler {
+  std::vector<std::string> events;
+  std::vector<ORXCfgXMLPosition> positions;
+  std::string failOn;  // element name on which to refuse
+  bool OnStartElement(ORXCfgXMLSaxReader& r, const char* name,
+                      const std::vector<ORXCfgXMLAttribute>& atts) override {
+    std::string e = std::string("<") + name;
+    for (const auto& a : atts) e += std::string(" ") + a.name + "=" + a.value;
+    events.push_back(e);
+    positions.push_back(r.CurrentPosition());
+    if (failOn == name) {
+      r.Fail(ORXCfgXMLStatus_Invalid, "refused " + failOn);
+      return false;
+    }
+    return true;
+  }
+  bool OnEndElement(ORXCfgXMLSaxReader&, const char* name) override {
+    events.push_back(std::string("/") + name);
+    return true;
+  }
+};
+
+struct MalformedCase {
+  const char* what;
+  std::string text;
+  uint32_t line, column;
+  const char* message;
+};
+
+TEST(ORXCfgXMLSaxReader, RefusesEveryMalformedKindWithItsPosition) {
+  const MalformedCase cases[] = {
+      {"duplicate attribute", "<A x=\"1\" x=\"2\"/>", 1, 10, "malformed XML: duplicate attribute"},
+      {"undefined entity", "<A>\n  &nope;</A>", 2, 3, "malformed XML: undefined entity"},
+      {"bare ampersand", "<A x=\"a & b\"/>", 1, 10, "malformed XML: not well-formed (invalid token)"},
+      {"< in a value", "<A x=\"a<b\"/>", 1, 8, "malformed XML: not well-formed (invalid token)"},
+      {"invalid UTF-8", "<A x=\"\xC3\x28\"/>", 1, 7, "malformed XML: not well-formed (invalid token)"},
+      {"two roots", "<A/>\n<B/>", 2, 1, "malformed XML: junk after document element"},
+      {"text after the root", "<A/> tail", 1, 6, "malformed XML: junk after document element"},
+      {"mismatched tag", "<A>\n</B>", 2, 3, "malformed XML: mismatched tag"},
+      {"unclosed root", "<A>", 1, 4, "malformed XML: no element found"},
+      {"empty text", "", 1, 1, "malformed XML: no element found"},
+      {"document type", "<!DOCTYPE A [<!ENTITY e \"x\">]><A>&e;</A>", 1, 13,
+       "document type declarations are not allowed"},
+      {"text content", "<A>\n  word</A>", 2, 3, "unexpected text content"},
+      {"columns count characters", "<\xC3\xA9\xC3\xA9 x=\"1\" x=\"2\"/>", 1, 11, "malformed XML: duplicate attribute"},
+  };
+  for (const auto& c : cases) {
+    ORXCfgXMLSaxReader reader;
+    Recorder rec;
+    ORXCfgXMLContent content;
+    EXPECT_EQ(E_INVALIDARG, reader.Parse(c.text, rec, content)) << c.what;
+    EXPECT_NE(ORXCfgXMLStatus_None, content.status) << c.what;
+    EXPECT_EQ(c.line, content.position.line) << c.what;
+    EXPECT_EQ(c.column, content.position.column) << c.what;
+    EXPECT_EQ(c.message, content.message) << c.what;
+  }
+}
+
+TEST(ORXCfgXMLSaxReader, HandsOverElementsAttributesAndPositions) {
+  ORXCfgXMLSaxReader reader;
+  Recorder rec;
+  ORXCfgXMLContent content;
+  std::string text =
+      "<?xml version=\"1.0\"?>\n<!-- note -->\n<A n=\"x &amp; &#233;&lt;\">\n\t<B/><?pi x?>\n  <C m=\"1\"></C>\n</A>\n";
+  ASSERT_EQ(S_OK, reader.Parse(text, rec, content));
+  EXPECT_EQ(ORXCfgXMLStatus_None, content.status);
+  std::vector<std::string> want = {"<A n=x & \xC3\xA9<", "<B", "/B", "<C m=1", "/C", "/A"};
+  EXPECT_EQ(want, rec.events);
+  ASSERT_EQ(3u, rec.positions.size());
+  EXPECT_EQ(3u, rec.positions[0].line);
+  EXPECT_EQ(1u, rec.positions[0].column);
+  EXPECT_EQ(4u, rec.positions[1].line);
+  EXPECT_EQ(2u, rec.positions[1].column);  // after one tab
+  EXPECT_EQ(5u, rec.positions[2].line);
+  EXPECT_EQ(3u, rec.positions[2].column);
+}
+
+TEST(ORXCfgXMLSaxReader, AHandlerRefusalStopsAtTheElement) {
+  ORXCfgXMLSaxReader reader;
+  Recorder rec;
+  rec.failOn = "B";
+  ORXCfgXMLContent content;
+  EXPECT_EQ(E_INVALIDARG, reader.Parse("<A>\n  <B/><C/></A>", rec, content));
+  EXPECT_EQ(ORXCfgXMLStatus_Invalid, content.status);
+  EXPECT_EQ(2u, content.position.line);
+  EXPECT_EQ(3u, content.position.column);
+  EXPECT_EQ("refused B", content.message);
+  EXPECT_EQ(2u, rec.events.size());  // nothing after the refusal
+}
+
+TEST(ORXCfgXMLSaxReader, RefusesNestingBeyondTheLimit) {
+  std::string text;
+  for (int i = 0; i <= ORXCfgXMLSaxReader::kMaxDepth; ++i) text += "<A>";
+  for (int i = 0; i <= ORXCfgXMLSaxReader::kMaxDepth; ++i) text += "</A>";
+  ORXCfgXMLSaxReader reader;
+  Recorder rec;
+  ORXCfgXMLContent content;
+  EXPECT_EQ(E_INVALIDARG, reader.Parse(text, rec, content));
+  EXPECT_EQ(ORXCfgXMLStatus_Limit, content.status);
+  EXPECT_EQ(1u + 3u * ORXCfgXMLSaxReader::kMaxDepth, content.position.column);
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+// The low-level writer: fixed form, attribute order as given, escaping that
+// a reader undoes exactly, and refusal of wrong calls without damage.
+#include <gtest/gtest.h>
+
+#include "ORXCfgXMLSaxReader.h"
+#include "ORXCfgXMLWriter.h"
+#include "PLMCfgInListVal.h"
+#include "PLMCfgInString.h"
+
+namespace {
+
+TEST(ORXCfgXMLWriter, WritesTheFixedFormInTheGivenAttributeOrder) {
+  ORXCfgXMLWriter w;
+  ASSERT_EQ(S_OK, w.WriteStartDocument());
+  ASSERT_EQ(S_OK, w.WriteStartElement("Root", {{"z", "1"}, {"a", "2"}}));
+  ASSERT_EQ(S_OK, w.WriteStartElement("Mid", {}));
+  ASSERT_EQ(S_OK, w.WriteEmptyElement("Leaf", {{"Name", "x"}}));
+  ASSERT_EQ(S_OK, w.WriteEndElement());
+  ASSERT_EQ(S_OK, w.WriteStartElement("Bare", {{"k", "v"}}));
+  ASSERT_EQ(S_OK, w.WriteEndElement());  // ended right away: written as an empty element
+  ASSERT_EQ(S_OK, w.WriteEndElement());
+  ASSERT_EQ(S_OK, w.WriteEndDocument());
+  ORXUnicodeString xml;
+  ASSERT_EQ(S_OK, w.GetGeneratedXML(xml));
+  EXPECT_EQ(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<Root z=\"1\" a=\"2\">\n"
+      "  <Mid>\n"
+      "    <Leaf Name=\"x\"/>\n"
+      "  </Mid>\n"
+      "  <Bare k=\"v\"/>\n"
+      "</Root>\n",
+      xml.str());
+}
+
+struct ValueReader : ORXCfgXMLSaxHandler {
+  std::string value;
+  bool OnStartElement(ORXCfgXMLSaxReader&, const char*, const std::vector<ORXCfgXMLAttribute>& a) override {
+    if (!a.empty()) value = a[0].value;
+    return true;
+  }
+  bool OnEndElement(ORXCfgXMLSaxReader&, const char*) override { return true; }
+};
+
+TEST(ORXCfgXMLWriter, EscapedValuesReadBackUnchanged) {
+  const std::string values[] = {"a&b", "<tag>", "say \"hi\"", "it's", "tab\tline\nret\r", "  two  spaces ",
+                                "caf\xC3\xA9 \xF0\x9F\x98\x80", "&amp;"};
+  for (const auto& v : values) {
+    ORXCfgXMLWriter w;
+    ASSERT_EQ(S_OK, w.WriteStartDocument());
+    ASSERT_EQ(S_OK, w.WriteEmptyElement("E", {{"v", v}}));
+    ASSERT_EQ(S_OK, w.WriteEndDocument());
+    ORXUnicodeString xml;
+    ASSERT_EQ(S_OK, w.GetGeneratedXML(xml));
+    ORXCfgXMLSaxReader r;
+    ValueReader h;
+    ORXCfgXMLContent c;
+    ASSERT_EQ(S_OK, r.Parse(xml.str(), h, c)) << xml.str();
+    EXPECT_EQ(v, h.value);
+  }
+  ORXCfgXMLWriter w;
+  w.WriteStartDocument();
+  w.WriteEmptyElement("E", {{"v", "<&>\"\t\n\r'"}});
+  w.WriteEndDocument();
+  ORXUnicodeString xml;
+  w.GetGeneratedXML(xml);
+  EXPECT_NE(std::string::npos, xml.str().find("v=\"&lt;&amp;&gt;&quot;&#9;&#10;&#13;'\""));
+}
+
+TEST(ORXCfgXMLWriter, RefusesBadInputAndWrongStatesWithoutWriting) {
+  ORXCfgXMLWriter w;
+  ORXUnicodeString xml("kept");
+  EXPECT_EQ(E_FAIL, w.WriteStartElement("A", {}));  // before the document
+  ASSERT_EQ(S_OK, w.WriteStartDocument());
+  EXPECT_EQ(E_FAIL, w.WriteStartDocument());
+  EXPECT_EQ(E_FAIL, w.WriteEndElement());  // nothing open
+  EXPECT_EQ(E_INVALIDARG, w.WriteStartElement("1bad", {}));
+  EXPECT_EQ(E_INVALIDARG, w.WriteStartElement("A", {{"x", "1"}, {"x", "2"}}));
+  EXPECT_EQ(E_INVALIDARG, w.WriteStartElement("A", {{"x", "\xC3\x28"}}));  // invalid UTF-8
+  EXPECT_EQ(E_INVALIDARG, w.WriteStartElement("A", {{"x", std::string("\x01", 1)}}));
+  EXPECT_EQ(E_INVALIDARG, w.WriteStartElement("A", {{"", "v"}}));
+  ASSERT_EQ(S_OK, w.WriteStartElement("A", {}));
+  EXPECT_EQ(E_FAIL, w.WriteEndDocument());  // A still open
+  EXPECT_EQ(E_FAIL, w.GetGeneratedXML(xml));
+  EXPECT_EQ("kept", xml.str());
+  ASSERT_EQ(S_OK, w.WriteEndElement());
+  EXPECT_EQ(E_FAIL, w.WriteEmptyElement("B", {}));  // a second root
+  ASSERT_EQ(S_OK, w.WriteEndDocument());
+  ASSERT_EQ(S_OK, w.GetGeneratedXML(xml));
+  EXPECT_EQ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<A/>\n", xml.str());
+}
+
+TEST(ORXCfgXMLWriter, EngineStringListsGiveTheSameDocument) {
+  PLMCfgInListVal names(PLMCfgInString::sType()), values(PLMCfgInString::sType());
+  names.PutBack(PLMCfgInString("Type"));
+  names.PutBack(PLMCfgInString("Name"));
+  values.PutBack(PLMCfgInString("ConfigFeature"));
+  values.PutBack(PLMCfgInString("R&D"));
+  ORXCfgXMLWriter w;
+  ASSERT_EQ(S_OK, w.WriteStartDocument());
+  ASSERT_EQ(S_OK, w.WriteStartElement(PLMCfgInString("Feature"), &names, &values));
+  ASSERT_EQ(S_OK, w.WriteEmptyElement(PLMCfgInString("Feature"), nullptr, nullptr));
+  PLMCfgInListVal shorter(PLMCfgInString::sType());
+  shorter.PutBack(PLMCfgInString("x"));
+  EXPECT_EQ(E_INVALIDARG, w.WriteEmptyElement(PLMCfgInString("Feature"), &names, &shorter));
+  ASSERT_EQ(S_OK, w.WriteEndElement());
+  ASSERT_EQ(S_OK, w.WriteEndDocument());
+  ORXUnicodeString xml;
+  ASSERT_EQ(S_OK, w.GetGeneratedXML(xml));
+  EXPECT_EQ(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<Feature Type=\"ConfigFeature\" Name=\"R&amp;D\">\n"
+      "  <Feature/>\n"
+      "</Feature>\n",
+      xml.str());
+}
+
+}  // namespace
