@@ -10,7 +10,11 @@
 //   ORXCfgExpressionData copy(data);  // independent copy of the five fields
 #include <vector>
 
+#include "ORXResult.h"
 #include "ORXUnicodeString.h"
+
+class PLMCfgBinaryExprData;
+class PLMCfgEeExpressionContext;
 
 class ORXCfgExpressionData {
 public:
@@ -35,6 +39,15 @@ public:
   // "expressionBin = …\n", "compiledBin = …\n", then the headings "criteria\n",
   // "models\n", "impacting\n", each followed by its UUID texts, one per line.
   ORXUnicodeString toString() const;
+
+  // Fills io_data from the record: dependencies type 1, the binary buffer
+  // decoded from expressionBin, the three UUID lists resolved in in_context,
+  // then the volatile criteria list. An empty expressionBin gives S_OK with
+  // only the dependencies type set. Stops at the first failing step with its
+  // code: what earlier steps put into io_data stays, the failing step's list
+  // is emptied. The objects put into the lists remain in_context's.
+  HRESULT generateCfgBinaryExprData(const PLMCfgEeExpressionContext& in_context,
+                                    PLMCfgBinaryExprData& io_data) const;
 
   ORXUnicodeString expressionBin;  // binary expression in the engine's text encoding; empty: none
   std::vector<ORXUnicodeString> m_expressionCriteria;              // UUID texts, in written order
