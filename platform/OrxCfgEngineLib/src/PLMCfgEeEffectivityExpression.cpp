@@ -1,6 +1,7 @@
 #include "PLMCfgEeEffectivityExpression.h"
 
 #include "PLMCfgEePredefEff.h"
+#include "PLMCfgEeSemanticServices.h"
 
 PLMCFGIN_DEFINE_TYPE(PLMCfgEeEffectivityExpression, PLMCfgEeMultiModelExpression)
 
@@ -36,20 +37,30 @@ HRESULT PLMCfgEeEffectivityExpression::getOperationStack(
   return S_OK;
 }
 
-HRESULT PLMCfgEeEffectivityExpression::develop() { return E_NOTIMPL; }
+// The semantic operations are computed by the decision core.
+HRESULT PLMCfgEeEffectivityExpression::develop() { return PLMCfgEeSemanticServices::Develop(*this); }
 
-HRESULT PLMCfgEeEffectivityExpression::simplify() { return E_NOTIMPL; }
+HRESULT PLMCfgEeEffectivityExpression::simplify() { return PLMCfgEeSemanticServices::Simplify(*this); }
 
-HRESULT PLMCfgEeEffectivityExpression::transformToView(int, const PLMCfgInSet&, PLMCfgInSetVal*) { return E_NOTIMPL; }
+HRESULT PLMCfgEeEffectivityExpression::transformToView(int in_view, const PLMCfgInSet& in_dicos,
+                                                       PLMCfgInSetVal* in_values) {
+  const HRESULT hr = PLMCfgEeSemanticServices::TransformToView(*this, in_view, in_dicos, in_values);
+  if (hr == S_OK) {
+    // The criteria now hold the view's meaning: the operations are applied.
+    m_operations.DeleteAll();
+    m_hasOperations = false;
+  }
+  return hr;
+}
 
 HRESULT PLMCfgEeEffectivityExpression::classifyAndDecouple(PLMCfgEeEffectivityExpression*& out_evolution,
                                                            PLMCfgEeEffectivityExpression*& out_variant) const {
-  out_evolution = nullptr;
-  out_variant = nullptr;
-  return E_NOTIMPL;
+  return PLMCfgEeSemanticServices::ClassifyAndDecouple(*this, out_evolution, out_variant);
 }
 
-HRESULT PLMCfgEeEffectivityExpression::substituteReferencedEffsByCriteria() { return E_NOTIMPL; }
+HRESULT PLMCfgEeEffectivityExpression::substituteReferencedEffsByCriteria() {
+  return PLMCfgEeSemanticServices::SubstituteReferencedEffsByCriteria(*this);
+}
 
 PLMCfgEeExpression* PLMCfgEeEffectivityExpression::clone() const {
   auto* copy = new PLMCfgEeEffectivityExpression;

@@ -1,5 +1,7 @@
 #include "PLMCfgEeMultiModelExpression.h"
 
+#include "PLMCfgEeSemanticServices.h"
+
 #include "PLMCfgEeBasicEff.h"
 #include "PLMCfgEeConfig.h"
 #include "PLMCfgEeModelDico.h"
@@ -199,9 +201,10 @@ HRESULT PLMCfgEeMultiModelExpression::deleteInheritedCriteria() {
 
 unsigned int PLMCfgEeMultiModelExpression::getMaximumModelCriteriaNumberAllowed() { return PLMCfgEe_MaxModelCriteria; }
 
-HRESULT PLMCfgEeMultiModelExpression::applyOperation(PLMCfgEeExpressionOperation::OperationKind,
-                                                     const PLMCfgEeMultiModelExpression&, const PLMCfgInSet&) {
-  return E_NOTIMPL;
+HRESULT PLMCfgEeMultiModelExpression::applyOperation(PLMCfgEeExpressionOperation::OperationKind in_kind,
+                                                     const PLMCfgEeMultiModelExpression& in_operand,
+                                                     const PLMCfgInSet& in_dicos) {
+  return PLMCfgEeSemanticServices::ApplyOperation(*this, in_kind, in_operand, in_dicos);
 }
 
 PLMCfgInString PLMCfgEeMultiModelExpression::toString() const {

@@ -62,22 +62,36 @@ TEST(PLMCfgEeEffectivityExpression, OperationStackKeepsOrderAndRefusesOtherKinds
             S("Effectivity{global: Color:Blue} ops: EXTEND CA1, CUT CA2, CONSTRAIN DWS1 (rejected)"));
 }
 
-TEST(PLMCfgEeEffectivityExpression, SemanticOperationsNeverClaimSuccessBeforeTheCoreIsThere) {
+// The members hand their work to the decision core; its answers are checked
+// against enumeration elsewhere. Here: the view members apply and then drop
+// the operation stack, and decoupling answers through the member.
+TEST(PLMCfgEeEffectivityExpression, ViewMembersApplyTheStackAndDropIt) {
   TwoModels m;
   PLMCfgEeEffectivityExpression eff;
   eff.setGlobalCriteria(m.OptionLeaf(G_RED));
+  ASSERT_EQ(eff.addOperation(PLMCfgEeExpressionOperation::CUT, m.ca1, 0), S_OK);  // CA1 is official
+  std::unique_ptr<PLMCfgEeEffectivityExpression> source(
+      static_cast<PLMCfgEeEffectivityExpression*>(eff.clone()));
   PLMCfgInSet dicos(PLMCfgEeModelDico::sType());
-  PLMCfgEeEffectivityExpression* evolution = &eff;
-  PLMCfgEeEffectivityExpression* variant = &eff;
-  EXPECT_TRUE(FAILED(eff.develop()));
-  EXPECT_TRUE(FAILED(eff.simplify()));
-  EXPECT_TRUE(FAILED(eff.transformToView(1, dicos, nullptr)));
-  EXPECT_TRUE(FAILED(eff.classifyAndDecouple(evolution, variant)));
-  EXPECT_EQ(evolution, nullptr);
-  EXPECT_EQ(variant, nullptr);
-  EXPECT_TRUE(FAILED(eff.substituteReferencedEffsByCriteria()));
-  EXPECT_TRUE(FAILED(eff.applyOperation(PLMCfgEeExpressionOperation::CUT, eff, dicos)));
-  EXPECT_EQ(eff.toString(), S("Effectivity{global: Color:Red}"));  // untouched
+
+  ASSERT_EQ(source->transformToView(0, dicos, nullptr), S_OK);
+  EXPECT_EQ(source->getOperationStack(), nullptr);
+  EXPECT_EQ(source->toString(), S("Effectivity{global: Color:Red}"));  // no operation counts in the source view
+
+  ASSERT_EQ(eff.transformToView(1, dicos, nullptr), S_OK);
+  EXPECT_EQ(eff.getOperationStack(), nullptr);
+  EXPECT_NE(eff.toString(), S("Effectivity{global: Color:Red}"));  // Red and not CA1 differs on Bike
+
+  EXPECT_EQ(eff.transformToView(7, dicos, nullptr), E_INVALIDARG);
+
+  PLMCfgEeEffectivityExpression red;
+  red.setGlobalCriteria(m.OptionLeaf(G_RED));
+  PLMCfgEeEffectivityExpression* evolution = nullptr;
+  PLMCfgEeEffectivityExpression* variant = nullptr;
+  ASSERT_EQ(red.classifyAndDecouple(evolution, variant), S_OK);
+  EXPECT_NE(variant, nullptr);
+  delete evolution;
+  delete variant;
 }
 
 }  // namespace
