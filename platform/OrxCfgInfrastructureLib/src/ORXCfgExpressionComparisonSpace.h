@@ -1,0 +1,42 @@
+#pragma once
+// Internal to the infrastructure library: compiled binaries read and put onto
+// the decision core for the comparisons and the classification.
+//
+// A CompiledSide is one binary read for one view; ComparisonSpace merges the
+// criteria tables of the sides it is given (the engine's PLMCfgFltSpace),
+// builds per model the formula of each side (the conjunction of its entries'
+// functions) and answers questions through PLMCfgCore::Decider.
+#include <memory>
+#include <vector>
+
+#include "../../OrxCfgEngineLib/src/PLMCfgFltEffectivitySpace.h"
+#include "ORXBinary.h"
+#include "ORXResult.h"
+#include "PLMCfgEeSemanticOptions.h"
+#include "PLMCfgFltEffectivity.h"
+
+namespace ORXCfgComparison {
+
+// The view a binary is read in when none is asked (3): the one it was compiled for, or 1 when it holds the three.
+constexpr int kNoView = 3;
+
+struct CompiledSide {
+  std::unique_ptr<PLMCfgFltEffectivity> eff;
+  std::vector<const PLMCfgFltEntry*> entries;  // of the view read, every domain
+  bool valid = true;                           // comparison mode 1
+};
+
+// Reads in_binary (E_UNABLE_TO_READ_COMPILED_FORM when empty or unreadable)
+// and picks the entries of in_view (0..2, or kNoView). E_INVALIDARG for a view
+// out of range or not held.
+HRESULT ReadSide(const ORXBinary& in_binary, int in_view, bool in_valid, CompiledSide& out_side);
+// The entries of in_view of an effectivity already read.
+HRESULT EntriesOfView(const PLMCfgFltEffectivity& in_eff, int in_view, std::vector<const PLMCfgFltEntry*>& out_entries);
+
+enum class Question { kEqual, kIncludes, kIntersects };  // kIncludes: b => a
+
+// The answer to a question on two sides, model by model.
+HRESULT Decide(Question in_q, const CompiledSide& in_a, const CompiledSide& in_b, const PLMCfgEeSemanticOptions& in_opt,
+               bool& out_answer);
+
+}  // namespace ORXCfgComparison

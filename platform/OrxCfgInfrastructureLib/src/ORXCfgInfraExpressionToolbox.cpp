@@ -1,0 +1,146 @@
+#include "ORXCfgInfraExpressionToolbox.h"
+
+#include <memory>
+#include <vector>
+
+#include "ORXCfgExpressionComparisonSpace.h"
+#include "ORXCfgTypesConversionServices.h"
+#include "PLMCfgBioBuffer.h"
+#include "PLMCfgCompiledBinaryParser.h"
+
+using namespace PLMCfgCore;
+
+namespace {
+
+// Which criteria of a function count, by the caller's selection.
+struct Seen {
+  bool globalDate = true;
+  bool modelDate = true;
+};
+
+void Note(const PLMCfgFltCriterion& in_c, const Seen& in_seen, PLMCfgEVCClassification& io_f) {
+  switch (in_c.kind) {
+    case PLMCfgFltCriterion::kExclusiveFeature:
+    case PLMCfgFltCriterion::kFeature: io_f.isVariant_ = 1; return;
+    case PLMCfgFltCriterion::kNamedEff: io_f.isNamedEff_ = 1; return;
+    case PLMCfgFltCriterion::kDate:
+      if (in_c.id.IsValuated() ? !in_seen.modelDate : !in_seen.globalDate) return;
+      io_f.isDate_ = 1;
+      break;
+    case PLMCfgFltCriterion::kMilestone: io_f.isMilestone_ = 1; break;
+    case PLMCfgFltCriterion::kUnit: io_f.isUnit_ = 1; break;
+    case PLMCfgFltCriterion::kSerial:
+    case PLMCfgFltCriterion::kTree:
+      if (in_c.series == 12 || in_c.series == 18) io_f.isProductState_ = 1;
+      if (in_c.series == 14 || in_c.series == 19) io_f.isManufPlan_ = 1;
+      if (in_c.series == 13) io_f.isUnit_ = 1;
+      break;
+  }
+  io_f.isEvolution_ = 1;
+}
+
+// One function: the criteria its BDD depends on, or (beyond the budget) the
+// criteria its sum of products names.
+HRESULT ClassifyFunction(const PLMCfgFltEffectivity& in_eff, const PLMCfgFltSop& in_sop, const Seen& in_seen,
+                         const PLMCfgEeSemanticOptions& in_opt, PLMCfgEVCClassification& out_f) {
+  const std::vector<PLMCfgFltCriterion>& crit = in_eff.Criteria();
+  std::vector<bool> uses(crit.size(), false);
+  bool isTrue = false, isFalse = in_sop.empty();
+  for (const PLMCfgFltCube& cube : in_sop) {
+    if (cube.empty()) isTrue = true;
+    for (const PLMCfgFltLiteral& l : cube)
+      if (l.criterion < uses.size()) uses[l.criterion] = true;
+  }
+
+  PLMCfgFltSpace space;
+  PLMCfgFltSpace::Remap remap;
+  Formula f;
+  FormulaRef root = kInvalidFormula;
+  if (SUCCEEDED(space.Merge(crit, remap))) root = space.AddSop(f, in_sop);  // one table: the identity
+  if (root == kInvalidFormula) return E_INVALIDARG;
+  if (SUCCEEDED(space.Build(f)) && in_opt.nodeBudget > 0) {
+    const Encoding& enc = space.GetEncoding();
+    BddManager mgr(enc.VarCount(), in_opt.nodeBudget);
+    BddRef bdd;
+    if (SUCCEEDED(FormulaToBdd(enc, mgr, f, root, bdd)) && bdd.IsValid()) {
+      isTrue = bdd == mgr.True();
+      isFalse = bdd == mgr.False();
+      std::vector<bool> depends(crit.size(), false);
+      for (BddVar v : mgr.Support(bdd))
+        for (uint32_t d = 0; d < crit.size(); ++d)
+          for (BddVar dv : enc.DomainVars(d))
+            if (dv == v) depends[d] = true;
+      uses = depends;
+    }
+  }
+  PLMCfgEVCClassification one;
+  for (uint32_t d = 0; d < crit.size(); ++d)
+    if (uses[d]) Note(crit[d], in_seen, one);
+  one.isTrue_ = isTrue ? 1 : 0;
+  one.isFalse_ = isFalse ? 1 : 0;
+  out_f = one;
+  return S_OK;
+}
+
+HRESULT Classify(const ORXBinary& in_binary, const PLMCfgInGuid* in_model, const Seen& in_seen,
+                 PLMCfgEVCClassification& io_c, int in_domain, int in_view, const PLMCfgEeSemanticOptions& in_opt) {
+  if (in_binary.IsEmpty()) return E_UNABLE_TO_READ_COMPILED_FORM;
+  std::unique_ptr<PLMCfgBioBuffer> buf(ORXCfgTypesConversionServices::ConvertBinary(in_binary, 0));
+  if (!buf) return E_OUTOFMEMORY;
+  PLMCfgInObject* obj = nullptr;
+  HRESULT hr = PLMCfgCompiledBinaryParser::Read(*buf, obj);
+  std::unique_ptr<PLMCfgInObject> owner(obj);
+  if (FAILED(hr)) return hr;
+  const PLMCfgFltEffectivity* eff = PLMCfgFltEffectivity::cast(obj);
+  if (!eff) return E_UNABLE_TO_READ_COMPILED_FORM;
+  std::vector<const PLMCfgFltEntry*> entries;
+  hr = eff->EntriesForView(in_domain, in_view, entries);
+  if (FAILED(hr)) return hr;
+
+  std::vector<const PLMCfgFltSop*> functions;
+  for (const PLMCfgFltEntry* e : entries) {
+    if (in_model) {
+      functions.push_back(&e->FunctionOf(*in_model));
+      continue;
+    }
+    for (const PLMCfgFltModelFunction& mf : e->models) functions.push_back(&mf.sop);
+  }
+  PLMCfgEVCClassification result = io_c;
+  result.BeginFill();
+  for (const PLMCfgFltSop* sop : functions) {
+    PLMCfgEVCClassification one;
+    hr = ClassifyFunction(*eff, *sop, in_seen, in_opt, one);
+    if (FAILED(hr)) return hr;
+    result.AddFunction(one);
+  }
+  io_c = result;
+  return entries.empty() ? S_FALSE : S_OK;
+}
+
+}  // namespace
+
+HRESULT ORXCfgInfraExpressionToolbox::GetClassificationFromEvalObject(const ORXBinary& in_binary,
+                                                                      const PLMCfgInGuid& in_model,
+                                                                      PLMCfgEVCClassification& io_classification,
+                                                                      PLMCfgDiversityDomain in_domain,
+                                                                      PLMCfgExpressionView in_view,
+                                                                      const PLMCfgEeSemanticOptions& in_opt) {
+  if (!in_model.IsValuated()) return E_INVALIDARG;
+  return Classify(in_binary, &in_model, Seen(), io_classification, in_domain, in_view, in_opt);
+}
+
+HRESULT ORXCfgInfraExpressionToolbox::GetClassificationFromEvalObject(const ORXBinary& in_binary,
+                                                                      ORXCfgContextSelection in_context,
+                                                                      PLMCfgEVCClassification& io_classification,
+                                                                      PLMCfgDiversityDomain in_domain,
+                                                                      PLMCfgExpressionView in_view,
+                                                                      const PLMCfgEeSemanticOptions& in_opt) {
+  Seen seen;
+  switch (in_context) {
+    case Context_Global: seen.modelDate = false; break;
+    case Context_Model: seen.globalDate = false; break;
+    case Context_All: break;
+    default: return E_INVALIDARG;
+  }
+  return Classify(in_binary, nullptr, seen, io_classification, in_domain, in_view, in_opt);
+}
