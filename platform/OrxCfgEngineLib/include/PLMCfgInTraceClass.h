@@ -13,7 +13,9 @@
 // Tests attach a PLMCfgInTraceSink to see every line with its pieces.
 //
 // Threads: the pending line and the method stack are per thread; sinks and
-// standard error are written under one lock.
+// standard error are written under one lock; the activation flag may be
+// switched while other threads trace.
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -44,8 +46,8 @@ public:
   PLMCfgInTraceClass(const PLMCfgInTraceClass&) = delete;
   PLMCfgInTraceClass& operator=(const PLMCfgInTraceClass&) = delete;
 
-  bool IsActivated() const { return m_activated; }
-  void SetActivated(bool in_on) { m_activated = in_on; }
+  bool IsActivated() const { return m_activated.load(std::memory_order_relaxed); }
+  void SetActivated(bool in_on) { m_activated.store(in_on, std::memory_order_relaxed); }
   const std::string& GetName() const { return m_name; }
   const std::string& GetCategory() const { return m_category; }
 
@@ -74,5 +76,5 @@ public:
 private:
   std::string m_name;
   std::string m_category;
-  bool m_activated = false;
+  std::atomic<bool> m_activated{false};
 };

@@ -113,6 +113,7 @@ HRESULT PLMCfgBinaryExprParser::Write(const PLMCfgInMap& in_map, const PLMCfgBin
     records.emplace_back(new PLMCfgBioBufferOut());
     HRESULT hr = EncodeExpression(*entry.expression, objects, *records.back());
     if (FAILED(hr)) return hr;
+    if (records.back()->GetSize() > 0xFFFFFFFFu) return E_INVALIDARG;  // a record length is a u32
     Entry written;
     written.domain = entry.domain;
     written.record = records.back()->GetData();

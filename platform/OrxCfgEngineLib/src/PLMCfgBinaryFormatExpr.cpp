@@ -83,6 +83,16 @@ public:
   }
 
 private:
+  // A range bounded by objects (tree elements, milestones): from, the
+  // upper-bound flag, to when bounded.
+  template <typename RangeNode>
+  HRESULT ObjectRange(const RangeNode& in_range) {
+    RETURN_IF_FAILED(Object(in_range.getFrom()));
+    RETURN_IF_FAILED(Flag(in_range.hasUpperBound()));
+    if (in_range.hasUpperBound()) RETURN_IF_FAILED(Object(in_range.getTo()));
+    return S_OK;
+  }
+
   HRESULT Payload(const PLMCfgEeNode& in_node, unsigned in_depth) {
     switch (in_node.getKind()) {
       case PLMCfgEeNode::NODE_TRUE:
@@ -121,13 +131,8 @@ private:
         if (range.hasUpperBound()) RETURN_IF_FAILED(m_out.WriteInt32(range.getTo()));
         return S_OK;
       }
-      case PLMCfgEeNode::NODE_TREE_RANGE: {
-        const auto& range = static_cast<const PLMCfgEeTreeRangeNode&>(in_node);
-        RETURN_IF_FAILED(Object(range.getFrom()));
-        RETURN_IF_FAILED(Flag(range.hasUpperBound()));
-        if (range.hasUpperBound()) RETURN_IF_FAILED(Object(range.getTo()));
-        return S_OK;
-      }
+      case PLMCfgEeNode::NODE_TREE_RANGE:
+        return ObjectRange(static_cast<const PLMCfgEeTreeRangeNode&>(in_node));
       case PLMCfgEeNode::NODE_DATE_RANGE: {
         const auto& range = static_cast<const PLMCfgEeDateRangeNode&>(in_node);
         RETURN_IF_FAILED(m_out.WriteInt64(range.getFrom().getSeconds()));
@@ -137,13 +142,8 @@ private:
         if (range.getModel()) RETURN_IF_FAILED(Object(range.getModel()));
         return S_OK;
       }
-      case PLMCfgEeNode::NODE_MILESTONE_RANGE: {
-        const auto& range = static_cast<const PLMCfgEeMilestoneRangeNode&>(in_node);
-        RETURN_IF_FAILED(Object(range.getFrom()));
-        RETURN_IF_FAILED(Flag(range.hasUpperBound()));
-        if (range.hasUpperBound()) RETURN_IF_FAILED(Object(range.getTo()));
-        return S_OK;
-      }
+      case PLMCfgEeNode::NODE_MILESTONE_RANGE:
+        return ObjectRange(static_cast<const PLMCfgEeMilestoneRangeNode&>(in_node));
       case PLMCfgEeNode::NODE_NAMED_EFF:
         return Object(static_cast<const PLMCfgEeNamedEffNode&>(in_node).getEffectivity());
     }
@@ -219,6 +219,19 @@ public:
   }
 
 private:
+  // A range bounded by two objects of class T, rebuilt with RangeNode::Make
+  // and its checks.
+  template <typename T, typename RangeNode>
+  HRESULT ObjectRange(PLMCfgBioBuffer& in, PLMCfgEeNodeRef& out_node) {
+    T* from = nullptr;
+    T* to = nullptr;
+    bool hasUpper = false;
+    RETURN_IF_FAILED(Object(in, from));
+    RETURN_IF_FAILED(Flag(in, hasUpper));
+    if (hasUpper) RETURN_IF_FAILED(Object(in, to));
+    return FAILED(RangeNode::Make(*from, to, out_node)) ? E_FAIL : S_OK;
+  }
+
   HRESULT Payload(uint8_t in_kind, PLMCfgBioBuffer& in, unsigned in_depth, PLMCfgEeNodeRef& out_node) {
     switch (in_kind) {
       case kWireTrue:
@@ -275,15 +288,8 @@ private:
         if (!hasUpper) to = from;
         return FAILED(PLMCfgEeSerialRangeNode::MakeUnitRange(*series, from, to, hasUpper, out_node)) ? E_FAIL : S_OK;
       }
-      case kWireTreeRange: {
-        PLMCfgEeTreeSeriesElement* from = nullptr;
-        PLMCfgEeTreeSeriesElement* to = nullptr;
-        bool hasUpper = false;
-        RETURN_IF_FAILED(Object(in, from));
-        RETURN_IF_FAILED(Flag(in, hasUpper));
-        if (hasUpper) RETURN_IF_FAILED(Object(in, to));
-        return FAILED(PLMCfgEeTreeRangeNode::Make(*from, to, out_node)) ? E_FAIL : S_OK;
-      }
+      case kWireTreeRange:
+        return ObjectRange<PLMCfgEeTreeSeriesElement, PLMCfgEeTreeRangeNode>(in, out_node);
       case kWireDateRange: {
         int64_t from = 0, to = 0;
         bool hasUpper = false, hasModel = false;
@@ -297,15 +303,8 @@ private:
         return FAILED(PLMCfgEeDateRangeNode::Make(fromDate, hasUpper ? &toDate : nullptr, model, out_node)) ? E_FAIL
                                                                                                           : S_OK;
       }
-      case kWireMilestoneRange: {
-        PLMCfgEeMilestone* from = nullptr;
-        PLMCfgEeMilestone* to = nullptr;
-        bool hasUpper = false;
-        RETURN_IF_FAILED(Object(in, from));
-        RETURN_IF_FAILED(Flag(in, hasUpper));
-        if (hasUpper) RETURN_IF_FAILED(Object(in, to));
-        return FAILED(PLMCfgEeMilestoneRangeNode::Make(*from, to, out_node)) ? E_FAIL : S_OK;
-      }
+      case kWireMilestoneRange:
+        return ObjectRange<PLMCfgEeMilestone, PLMCfgEeMilestoneRangeNode>(in, out_node);
       case kWireNamedEff: {
         PLMCfgEeEffectivity* eff = nullptr;
         RETURN_IF_FAILED(Object(in, eff));

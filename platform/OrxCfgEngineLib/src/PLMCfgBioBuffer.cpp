@@ -61,55 +61,32 @@ HRESULT PLMCfgBioBuffer::Take(size_t in_count, const unsigned char*& out_pBytes)
 }
 
 namespace {
+
 template <typename T>
 T LoadLE(const unsigned char* p) {
   uint64_t v = 0;
   for (size_t i = 0; i < sizeof(T); ++i) v |= static_cast<uint64_t>(p[i]) << (8 * i);
   return static_cast<T>(v);
 }
+
+// One little-endian value of sizeof(T) bytes; out_value is written only on success.
+template <typename T>
+HRESULT ReadLE(HRESULT (PLMCfgBioBuffer::*in_take)(size_t, const unsigned char*&), PLMCfgBioBuffer& io_buffer,
+               T& out_value) {
+  const unsigned char* p = nullptr;
+  HRESULT hr = (io_buffer.*in_take)(sizeof(T), p);
+  if (SUCCEEDED(hr)) out_value = LoadLE<T>(p);
+  return hr;
+}
+
 }  // namespace
 
-HRESULT PLMCfgBioBuffer::ReadUInt8(uint8_t& out_value) {
-  const unsigned char* p = nullptr;
-  HRESULT hr = Take(1, p);
-  if (SUCCEEDED(hr)) out_value = p[0];
-  return hr;
-}
-
-HRESULT PLMCfgBioBuffer::ReadUInt16(uint16_t& out_value) {
-  const unsigned char* p = nullptr;
-  HRESULT hr = Take(2, p);
-  if (SUCCEEDED(hr)) out_value = LoadLE<uint16_t>(p);
-  return hr;
-}
-
-HRESULT PLMCfgBioBuffer::ReadUInt32(uint32_t& out_value) {
-  const unsigned char* p = nullptr;
-  HRESULT hr = Take(4, p);
-  if (SUCCEEDED(hr)) out_value = LoadLE<uint32_t>(p);
-  return hr;
-}
-
-HRESULT PLMCfgBioBuffer::ReadInt32(int32_t& out_value) {
-  uint32_t v = 0;
-  HRESULT hr = ReadUInt32(v);
-  if (SUCCEEDED(hr)) out_value = static_cast<int32_t>(v);
-  return hr;
-}
-
-HRESULT PLMCfgBioBuffer::ReadUInt64(uint64_t& out_value) {
-  const unsigned char* p = nullptr;
-  HRESULT hr = Take(8, p);
-  if (SUCCEEDED(hr)) out_value = LoadLE<uint64_t>(p);
-  return hr;
-}
-
-HRESULT PLMCfgBioBuffer::ReadInt64(int64_t& out_value) {
-  uint64_t v = 0;
-  HRESULT hr = ReadUInt64(v);
-  if (SUCCEEDED(hr)) out_value = static_cast<int64_t>(v);
-  return hr;
-}
+HRESULT PLMCfgBioBuffer::ReadUInt8(uint8_t& out_value) { return ReadLE(&PLMCfgBioBuffer::Take, *this, out_value); }
+HRESULT PLMCfgBioBuffer::ReadUInt16(uint16_t& out_value) { return ReadLE(&PLMCfgBioBuffer::Take, *this, out_value); }
+HRESULT PLMCfgBioBuffer::ReadUInt32(uint32_t& out_value) { return ReadLE(&PLMCfgBioBuffer::Take, *this, out_value); }
+HRESULT PLMCfgBioBuffer::ReadUInt64(uint64_t& out_value) { return ReadLE(&PLMCfgBioBuffer::Take, *this, out_value); }
+HRESULT PLMCfgBioBuffer::ReadInt32(int32_t& out_value) { return ReadLE(&PLMCfgBioBuffer::Take, *this, out_value); }
+HRESULT PLMCfgBioBuffer::ReadInt64(int64_t& out_value) { return ReadLE(&PLMCfgBioBuffer::Take, *this, out_value); }
 
 HRESULT PLMCfgBioBuffer::ReadBytes(size_t in_count, const unsigned char*& out_pBytes) {
   const unsigned char* p = nullptr;

@@ -55,8 +55,13 @@ HRESULT PLMCfgInDate::FromCalendar(int in_year, int in_month, int in_day, int in
 }
 
 PLMCfgInString PLMCfgInDate::toString() const {
-  long long days = m_seconds >= 0 ? m_seconds / 86400 : -((-m_seconds + 86399) / 86400);
-  long long rest = m_seconds - days * 86400;
+  // Floor division without negating: every 64-bit count of seconds has a text.
+  long long days = m_seconds / 86400;
+  long long rest = m_seconds % 86400;
+  if (rest < 0) {
+    rest += 86400;
+    --days;
+  }
   long long y;
   unsigned m, d;
   CivilFromDays(days, y, m, d);

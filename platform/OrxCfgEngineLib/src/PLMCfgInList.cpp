@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "PLMCfgInContainerText.h"
+
 PLMCFGIN_DEFINE_TYPE(PLMCfgInList, PLMCfgInObject)
 
 PLMCfgInObject* PLMCfgInListIter::GetGoToNext() {
@@ -66,11 +68,5 @@ void PLMCfgInList::DeleteAll() {
 }
 
 PLMCfgInString PLMCfgInList::toString() const {
-  PLMCfgInString text("[");
-  for (size_t i = 0; i < m_items.size(); ++i) {
-    if (i) text += ", ";
-    text += m_items[i]->toString();
-  }
-  text += "]";
-  return text;
+  return PLMCfgInContainerText("[", m_items, [](const PLMCfgInObject* o) { return o->toString(); }, "]");
 }

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "PLMCfgInContainerText.h"
+
 PLMCFGIN_DEFINE_TYPE(PLMCfgInListVal, PLMCfgInObjectVal)
 PLMCFGIN_DEFINE_CLONE(PLMCfgInListVal)
 
@@ -55,13 +57,7 @@ void PLMCfgInListVal::Clear() {
 }
 
 PLMCfgInString PLMCfgInListVal::toString() const {
-  PLMCfgInString text("[");
-  for (size_t i = 0; i < m_items.size(); ++i) {
-    if (i) text += ", ";
-    text += m_items[i]->toString();
-  }
-  text += "]";
-  return text;
+  return PLMCfgInContainerText("[", m_items, [](const PLMCfgInObjectVal* v) { return v->toString(); }, "]");
 }
 
 unsigned int PLMCfgInListVal::hash() const {

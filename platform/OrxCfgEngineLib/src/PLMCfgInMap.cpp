@@ -2,6 +2,8 @@
 
 #include <unordered_set>
 
+#include "PLMCfgInContainerText.h"
+
 PLMCFGIN_DEFINE_TYPE(PLMCfgInMap, PLMCfgInObject)
 
 PLMCfgInMap::PLMCfgInMap(const PLMCfgInObjectTypeClass* in_keyType, const PLMCfgInObjectTypeClass* in_valueType,
@@ -78,15 +80,6 @@ void PLMCfgInMap::RemoveAll() {
 }
 
 PLMCfgInString PLMCfgInMap::toString() const {
-  PLMCfgInString text("{");
-  bool first = true;
-  for (const Entry& e : m_entries) {
-    if (!first) text += ", ";
-    first = false;
-    text += e.key->toString();
-    text += ": ";
-    text += e.value->toString();
-  }
-  text += "}";
-  return text;
+  return PLMCfgInContainerText(
+      "{", m_entries, [](const Entry& e) { return e.key->toString() + ": " + e.value->toString(); }, "}");
 }

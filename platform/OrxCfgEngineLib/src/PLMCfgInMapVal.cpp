@@ -1,5 +1,7 @@
 #include "PLMCfgInMapVal.h"
 
+#include "PLMCfgInContainerText.h"
+
 PLMCFGIN_DEFINE_TYPE(PLMCfgInMapVal, PLMCfgInObject)
 
 PLMCfgInMapVal::PLMCfgInMapVal(const PLMCfgInObjectTypeClass* in_keyType, const PLMCfgInObjectTypeClass* in_valueType,
@@ -54,15 +56,6 @@ void PLMCfgInMapVal::DeleteAll() {
 }
 
 PLMCfgInString PLMCfgInMapVal::toString() const {
-  PLMCfgInString text("{");
-  bool first = true;
-  for (const Entry& e : m_entries) {
-    if (!first) text += ", ";
-    first = false;
-    text += e.key->toString();
-    text += ": ";
-    text += e.value->toString();
-  }
-  text += "}";
-  return text;
+  return PLMCfgInContainerText(
+      "{", m_entries, [](const Entry& e) { return e.key->toString() + ": " + e.value->toString(); }, "}");
 }

@@ -1,5 +1,7 @@
 #include "PLMCfgInSet.h"
 
+#include "PLMCfgInContainerText.h"
+
 PLMCFGIN_DEFINE_TYPE(PLMCfgInSet, PLMCfgInObject)
 
 PLMCfgInSet::PLMCfgInSet(const PLMCfgInObjectTypeClass* in_elementType, unsigned int in_initialSize,
@@ -69,13 +71,5 @@ void PLMCfgInSet::DeleteAll() {
 }
 
 PLMCfgInString PLMCfgInSet::toString() const {
-  PLMCfgInString text("{");
-  bool first = true;
-  for (const PLMCfgInObject* o : m_items) {
-    if (!first) text += ", ";
-    first = false;
-    text += o->toString();
-  }
-  text += "}";
-  return text;
+  return PLMCfgInContainerText("{", m_items, [](const PLMCfgInObject* o) { return o->toString(); }, "}");
 }

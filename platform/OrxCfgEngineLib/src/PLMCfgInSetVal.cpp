@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "PLMCfgInContainerText.h"
+
 PLMCFGIN_DEFINE_TYPE(PLMCfgInSetVal, PLMCfgInObjectVal)
 PLMCFGIN_DEFINE_CLONE(PLMCfgInSetVal)
 
@@ -67,15 +69,7 @@ void PLMCfgInSetVal::Clear() {
 }
 
 PLMCfgInString PLMCfgInSetVal::toString() const {
-  PLMCfgInString text("{");
-  bool first = true;
-  for (const PLMCfgInObjectVal* v : m_items) {
-    if (!first) text += ", ";
-    first = false;
-    text += v->toString();
-  }
-  text += "}";
-  return text;
+  return PLMCfgInContainerText("{", m_items, [](const PLMCfgInObjectVal* v) { return v->toString(); }, "}");
 }
 
 unsigned int PLMCfgInSetVal::hash() const {

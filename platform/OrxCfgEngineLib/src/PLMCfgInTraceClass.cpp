@@ -55,7 +55,7 @@ std::string PLMCfgInTraceLine::Text() const {
 
 PLMCfgInTraceClass::PLMCfgInTraceClass(const char* in_name, const char* in_category)
     : m_name(in_name ? in_name : ""), m_category(in_category ? in_category : "") {
-  m_activated = NameListed(std::getenv("ORX_TRACE"), m_name);
+  SetActivated(NameListed(std::getenv("ORX_TRACE"), m_name));
   Registry& r = GetRegistry();
   std::lock_guard<std::mutex> guard(r.lock);
   r.channels.push_back(this);
@@ -130,14 +130,14 @@ void PLMCfgInTraceClass::endTraceWithLineNumber(int in_level, int in_line, const
   line.lineNumber = in_line;
   line.hasFileName = in_file != nullptr;
   line.fileName = in_file ? in_file : "";
-  line.activated = m_activated;
+  line.activated = IsActivated();
   line.method = CurrentMethod(this);
 
   Registry& r = GetRegistry();
   std::lock_guard<std::mutex> guard(r.lock);
   if (r.sink) r.sink->OnLine(line);
   static const bool printErrors = std::getenv("ORX_TRACE_ERRORS") != nullptr;
-  if (m_activated || printErrors) {
+  if (line.activated || printErrors) {
     static const char* const kLevel[] = {"   ", ">> ", "<< "};
     const char* tag = (in_level >= 0 && in_level <= 2) ? kLevel[in_level] : "?? ";
     std::fprintf(stderr, "[%s] %s%s%s (%s:%d)\n", m_name.c_str(), tag,
@@ -161,7 +161,7 @@ PLMCfgInTraceClass* PLMCfgInTraceClass::Find(const char* in_name) {
 void PLMCfgInTraceClass::ActivateAll(bool in_on) {
   Registry& r = GetRegistry();
   std::lock_guard<std::mutex> guard(r.lock);
-  for (PLMCfgInTraceClass* c : r.channels) c->m_activated = in_on;
+  for (PLMCfgInTraceClass* c : r.channels) c->SetActivated(in_on);
 }
 
 void PLMCfgInTraceClass::SetSink(PLMCfgInTraceSink* in_sink) {

@@ -92,9 +92,10 @@ public:
   // Removes every element equal to some element of in_list (this list
   // included); answers how many were removed.
   int Remove(const ORXListVal& in_list);
-  // Keeps the first of each run of equal elements; answers how many were
-  // removed. The removed copies are appended to *out_removed when it is given
-  // (and is another list), else deleted.
+  // Keeps the first of the elements equal to one another, wherever they
+  // stand (not only adjacent ones); answers how many were removed. The
+  // removed copies are appended to *out_removed when it is given (and is
+  // another list), else deleted.
   int RemoveDuplicates(ORXListVal* out_removed = nullptr);
   // Appends to out_result, in in_list1's order, a copy of each element of
   // in_list1 that in_list2 also holds, once, unless out_result already holds

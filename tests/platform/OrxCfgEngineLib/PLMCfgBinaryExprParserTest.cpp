@@ -357,6 +357,29 @@ TEST_F(BinaryExprParser, WriteThenReadInFreshContextGivesEqualExpressions) {
   }
 }
 
+// The example of docs/binary-format.md, byte for byte: another reader is
+// written from that page.
+TEST_F(BinaryExprParser, WritesTheDocumentedExample) {
+  MapOwner m;
+  m.Put(2, Eff(Opt(a.red), 2));
+  const Bytes expected = {
+      0x65, 0x62, 0x65, 0x01, 0x36, 0x00, 0x00, 0x00, 0xfe, 0xc0, 0xe0, 0xf4,  // header
+      0x01, 0x00, 0x00, 0x00,                                                  // 1 object
+      0x03, 0x00, 0x5a, 0x17, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,              // option Red
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0b,
+      0x01, 0x00, 0x00, 0x00,                                                  // 1 entry
+      0x02, 0x00, 0x00, 0x00, 0x14, 0x00, 0x00, 0x00,                          // domain 2, 20 bytes
+      0x01, 0x02, 0x00, 0x00, 0x00,                                            // effectivity, domain 2
+      0x01,                                                                    // global criteria
+      0x05, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,                    // option node, object 0
+      0x00, 0x00, 0x00, 0x00,                                                  // no model criteria
+      0x00};                                                                   // no operations
+  EXPECT_EQ(WriteMap(*m.map), expected);
+  ReadMap read;
+  ASSERT_EQ(ReadBytes(expected, b.ctx.get(), read), S_OK);
+  EXPECT_EQ(read.map->GetLength(), 1);
+}
+
 TEST_F(BinaryExprParser, DomainsAndKindFromTheBytesAlone) {
   MapOwner m;
   m.Put(5, Eff(Opt(a.blue), 5));

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 struct CaptureSink : PLMCfgInTraceSink {
   std::vector<PLMCfgInTraceLine> lines;
@@ -37,4 +40,29 @@ TEST(PLMCfgInTraceClass, CapturesPiecesLevelLineAndFile) {
 TEST(PLMCfgInTraceClass, UnregistersWhenDestroyed) {
   { PLMCfgInTraceClass channel("ShortLived", "CfgExp"); }
   EXPECT_EQ(PLMCfgInTraceClass::Find("ShortLived"), nullptr);
+}
+
+// The switch may be flipped while other threads trace on the channel; each
+// thread's lines stay whole (a ThreadSanitizer build checks the flag itself).
+TEST(PLMCfgInTraceClass, SwitchedWhileAnotherThreadTraces) {
+  PLMCfgInTraceClass channel("TraceSwitchChannel", "CfgExp");
+  CaptureSink sink;
+  PLMCfgInTraceClass::SetSink(&sink);
+  std::atomic<bool> stop{false};
+  std::thread tracer([&] {
+    while (!stop.load()) {
+      if (channel.IsActivated()) {
+        channel.beginTrace(0) << "on" << 1;
+        channel.endTraceWithLineNumber(0, 1, "T");
+      }
+    }
+  });
+  for (int i = 0; i < 2000; ++i) {
+    channel.SetActivated(i % 2 == 0);
+    PLMCfgInTraceClass::ActivateAll(i % 3 == 0);
+  }
+  stop.store(true);
+  tracer.join();
+  PLMCfgInTraceClass::SetSink(nullptr);
+  for (const PLMCfgInTraceLine& line : sink.lines) EXPECT_EQ(line.Text(), "on1");
 }
