@@ -14,7 +14,10 @@ HRESULT PLMCfgEeVisitor_GetCriteriaTypes::VisitCompiled(const PLMCfgFltEffectivi
   std::vector<const PLMCfgFltEntry*> entries;
   HRESULT hr = in_eff.EntriesForView(in_domain, in_view, entries);
   if (FAILED(hr)) return hr;
-  if (!in_flag) m_result = PLMCfgEVCClassification();
+  if (!in_flag) {
+    m_result.clear();
+    m_dateUpperBoundInfinite = 0;
+  }
   const std::vector<PLMCfgFltCriterion>& crit = in_eff.Criteria();
   for (const PLMCfgFltEntry* e : entries) {
     std::vector<const PLMCfgFltSop*> fns;
@@ -22,8 +25,9 @@ HRESULT PLMCfgEeVisitor_GetCriteriaTypes::VisitCompiled(const PLMCfgFltEffectivi
     else
       for (const PLMCfgFltModelFunction& mf : e->models) fns.push_back(&mf.sop);
     for (const PLMCfgFltSop* sop : fns) {
-      if (sop->empty()) m_result.isFalse = 1;
-      if (sop->size() == 1 && (*sop)[0].empty()) m_result.isTrue = 1;
+      PLMCfgEVCClassification one(0);
+      one.isFalse_ = sop->empty() ? 1 : 0;
+      one.isTrue_ = sop->size() == 1 && (*sop)[0].empty() ? 1 : 0;
       for (const PLMCfgFltCube& cube : *sop) {
         bool dateOpenAbove = true;
         for (const PLMCfgFltLiteral& l : cube) {
@@ -31,28 +35,29 @@ HRESULT PLMCfgEeVisitor_GetCriteriaTypes::VisitCompiled(const PLMCfgFltEffectivi
           switch (c.kind) {
             case PLMCfgFltCriterion::kExclusiveFeature:
             case PLMCfgFltCriterion::kFeature:
-              if (!m_evolutionOnly) m_result.isVariant = 1;
+              if (!m_evolutionOnly) one.isVariant_ = 1;
               break;
             case PLMCfgFltCriterion::kNamedEff:
-              if (!m_ignoreNamedEffs) m_result.isNamedEff = 1;
+              if (!m_ignoreNamedEffs) one.isNamedEff_ = 1;
               break;
-            case PLMCfgFltCriterion::kUnit: m_result.isUnit = 1; break;
+            case PLMCfgFltCriterion::kUnit: one.isUnit_ = 1; break;
             case PLMCfgFltCriterion::kDate:
-              m_result.isDate = 1;
+              one.isDate_ = 1;
               dateOpenAbove = !l.ranges.empty() && !l.ranges.back().hasTo;
               break;
-            case PLMCfgFltCriterion::kMilestone: m_result.isMilestone = 1; break;
+            case PLMCfgFltCriterion::kMilestone: one.isMilestone_ = 1; break;
             case PLMCfgFltCriterion::kSerial:
             case PLMCfgFltCriterion::kTree:
-              if (c.series == 12 || c.series == 18) m_result.isProductState = 1;
-              else m_result.isManufPlan = 1;
+              if (c.series == 12 || c.series == 18) one.isProductState_ = 1;
+              else one.isManufPlan_ = 1;
               break;
             default: break;
           }
-          if (c.IsEvolution()) m_result.isEvolution = 1;
+          if (c.IsEvolution()) one.isEvolution_ = 1;
         }
-        if (m_withDateBound && dateOpenAbove) m_result.isDateUpperBoundInfinite = 1;
+        if (m_withDateBound && dateOpenAbove) m_dateUpperBoundInfinite = 1;
       }
+      m_result.AddFunction(one);
     }
   }
   return hr;

@@ -1,0 +1,31 @@
+#pragma once
+// PLMCfgFltComparisonServices: questions on a compiled binary.
+//
+//   std::list<PLMCfgInGuid> models;
+//   HRESULT hr = PLMCfgFltComparisonServices::isEffectivityFalseOnModels(buf, 2, 1, models);
+#include <list>
+
+#include "ORXResult.h"
+#include "PLMCfgEeSemanticOptions.h"
+#include "PLMCfgInGuid.h"
+
+class PLMCfgBioBuffer;
+
+class PLMCfgFltComparisonServices {
+public:
+  PLMCfgFltComparisonServices() = delete;
+
+  // Appends to io_models, ascending, each model that the compiled binary's
+  // entry of in_domain lists by name and on which it is FALSE in the engine
+  // view in_view (3: in every view held). Decided by BDD within the budget,
+  // by SAT beyond it. S_OK with nothing appended when the domain is absent.
+  // Read failures as PLMCfgCompiledBinaryParser::Read; E_INVALIDARG for a
+  // view outside 0..3 or one the binary was not compiled for. io_models is
+  // unchanged on failure.
+  static HRESULT isEffectivityFalseOnModels(PLMCfgBioBuffer* io_buffer, int in_domain, int in_view,
+                                            std::list<PLMCfgInGuid>& io_models,
+                                            const PLMCfgEeSemanticOptions& in_opt = PLMCfgEeSemanticOptions());
+  static HRESULT isEffectivityFalseOnModels(PLMCfgBioBuffer& io_buffer, int in_domain, int in_view,
+                                            std::list<PLMCfgInGuid>& io_models,
+                                            const PLMCfgEeSemanticOptions& in_opt = PLMCfgEeSemanticOptions());
+};

@@ -1,0 +1,395 @@
+#include "PLMCfgCompiledBinaryParser.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "PLMCfgBinaryFormat.h"
+#include "PLMCfgBioBuffer.h"
+#include "PLMCfgBioBufferOut.h"
+#include "PLMCfgFltEffectivity.h"
+#include "PLMCfgFltEffectivityOps.h"
+#include "PLMCfgInIntHolder.h"
+#include "PLMCfgInListVal.h"
+
+namespace {
+
+const unsigned char kTag[3] = {'c', 'p', 'b'};
+constexpr uint8_t kVersion = 1;
+constexpr size_t kHeader = 12;
+constexpr size_t kRevSize = 16;
+constexpr uint32_t kMaxCount = 1u << 24;  // no count of the format exceeds this
+enum Shape : uint8_t { kShapeOptions = 1, kShapeBit = 2, kShapeRanges = 3, kShapeItems = 4 };
+
+Shape ShapeOf(uint8_t in_kind) {
+  switch (in_kind) {
+    case PLMCfgFltCriterion::kExclusiveFeature: return kShapeOptions;
+    case PLMCfgFltCriterion::kFeature:
+    case PLMCfgFltCriterion::kNamedEff: return kShapeBit;
+    case PLMCfgFltCriterion::kTree: return kShapeItems;
+    default: return kShapeRanges;
+  }
+}
+
+class Sink {
+public:
+  std::vector<unsigned char> bytes;
+  void U8(uint8_t v) { bytes.push_back(v); }
+  void U32(uint32_t v) { for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<unsigned char>(v >> (8 * i))); }
+  void I64(int64_t v) {
+    uint64_t u = static_cast<uint64_t>(v);
+    for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<unsigned char>(u >> (8 * i)));
+  }
+  void Guid(const PLMCfgInGuid& g) { bytes.insert(bytes.end(), g.getArray(), g.getArray() + 16); }
+  void Count(size_t n) { U32(static_cast<uint32_t>(n)); }
+};
+
+void WriteCriteria(const std::vector<PLMCfgFltCriterion>& in_criteria, Sink& s) {
+  s.Count(in_criteria.size());
+  for (const PLMCfgFltCriterion& c : in_criteria) {
+    s.U8(c.kind);
+    s.U8(c.series);
+    s.U8(c.flag);
+    s.Guid(c.id);
+    s.Count(c.values.size());
+    for (const PLMCfgInGuid& g : c.values) s.Guid(g);
+    s.Count(c.keys.size());
+    for (int64_t k : c.keys) s.I64(k);
+  }
+}
+
+void WriteLiteral(const PLMCfgFltLiteral& l, uint8_t in_kind, Sink& s) {
+  s.U32(l.criterion);
+  Shape shape = ShapeOf(in_kind);
+  s.U8(shape);
+  switch (shape) {
+    case kShapeOptions:
+      s.Count(l.options.size());
+      for (uint32_t o : l.options) s.U32(o);
+      break;
+    case kShapeBit:
+      s.U32(l.option);
+      s.U8(l.positive ? 1 : 0);
+      break;
+    case kShapeRanges:
+      s.Count(l.ranges.size());
+      for (const PLMCfgFltRange& r : l.ranges) {
+        s.I64(r.from);
+        s.U8(r.hasTo ? 1 : 0);
+        s.I64(r.hasTo ? r.to : 0);
+      }
+      break;
+    case kShapeItems:
+      s.Count(l.items.size());
+      for (const auto& it : l.items) {
+        s.U32(it.first);
+        s.U8(it.second ? 1 : 0);
+      }
+      break;
+  }
+}
+
+// 16 bytes: two 64-bit FNV-1a digests (different offset bases) of the criteria section.
+void Digest(const std::vector<unsigned char>& in_bytes, unsigned char out_rev[kRevSize]) {
+  uint64_t h[2] = {14695981039346656037ull, 0x6c62272e07bb0142ull};
+  for (int k = 0; k < 2; ++k) {
+    for (unsigned char b : in_bytes) {
+      h[k] ^= b;
+      h[k] *= 1099511628211ull;
+    }
+    for (int i = 0; i < 8; ++i) out_rev[8 * k + i] = static_cast<unsigned char>(h[k] >> (8 * i));
+  }
+}
+
+// Reads through the buffer's bounds-checked primitives; every failure is E_FAIL.
+class Source {
+public:
+  explicit Source(PLMCfgBioBuffer& in_buf) : m_buf(in_buf) {}
+  HRESULT U8(uint8_t& v) { return m_buf.ReadUInt8(v); }
+  HRESULT U32(uint32_t& v) { return m_buf.ReadUInt32(v); }
+  HRESULT I32(int32_t& v) { return m_buf.ReadInt32(v); }
+  HRESULT I64(int64_t& v) { return m_buf.ReadInt64(v); }
+  HRESULT Guid(PLMCfgInGuid& g) {
+    const unsigned char* p = nullptr;
+    HRESULT hr = m_buf.ReadBytes(16, p);
+    if (SUCCEEDED(hr)) g.setArray(p);
+    return hr;
+  }
+  // A count whose elements take at least in_minBytes each must fit in what is left.
+  HRESULT Count(size_t in_minBytes, uint32_t& n) {
+    HRESULT hr = U32(n);
+    if (FAILED(hr)) return hr;
+    if (n > kMaxCount || static_cast<uint64_t>(n) * in_minBytes > m_buf.GetRemaining()) return E_FAIL;
+    return S_OK;
+  }
+  size_t Position() const { return m_buf.GetPosition(); }
+
+private:
+  PLMCfgBioBuffer& m_buf;
+};
+
+#define ORX_TRY(expr)            \
+  do {                           \
+    if (FAILED(expr)) return E_FAIL; \
+  } while (0)
+
+HRESULT ReadCriteria(Source& s, std::vector<PLMCfgFltCriterion>& out) {
+  uint32_t n = 0;
+  ORX_TRY(s.Count(27, n));
+  out.resize(n);
+  for (PLMCfgFltCriterion& c : out) {
+    ORX_TRY(s.U8(c.kind));
+    ORX_TRY(s.U8(c.series));
+    ORX_TRY(s.U8(c.flag));
+    ORX_TRY(s.Guid(c.id));
+    uint32_t v = 0;
+    ORX_TRY(s.Count(16, v));
+    c.values.resize(v);
+    for (PLMCfgInGuid& g : c.values) ORX_TRY(s.Guid(g));
+    uint32_t k = 0;
+    ORX_TRY(s.Count(8, k));
+    c.keys.resize(k);
+    for (int64_t& x : c.keys) ORX_TRY(s.I64(x));
+  }
+  return S_OK;
+}
+
+HRESULT ReadLiteral(Source& s, const std::vector<PLMCfgFltCriterion>& in_criteria, PLMCfgFltLiteral& l) {
+  ORX_TRY(s.U32(l.criterion));
+  uint8_t shape = 0;
+  ORX_TRY(s.U8(shape));
+  if (l.criterion >= in_criteria.size() || shape != ShapeOf(in_criteria[l.criterion].kind)) return E_FAIL;
+  uint32_t n = 0;
+  uint8_t b = 0;
+  switch (shape) {
+    case kShapeOptions:
+      ORX_TRY(s.Count(4, n));
+      l.options.resize(n);
+      for (uint32_t& o : l.options) ORX_TRY(s.U32(o));
+      break;
+    case kShapeBit:
+      ORX_TRY(s.U32(l.option));
+      ORX_TRY(s.U8(b));
+      if (b > 1) return E_FAIL;
+      l.positive = b == 1;
+      break;
+    case kShapeRanges:
+      ORX_TRY(s.Count(17, n));
+      l.ranges.resize(n);
+      for (PLMCfgFltRange& r : l.ranges) {
+        ORX_TRY(s.I64(r.from));
+        ORX_TRY(s.U8(b));
+        if (b > 1) return E_FAIL;
+        r.hasTo = b == 1;
+        ORX_TRY(s.I64(r.to));
+        if (!r.hasTo && r.to != 0) return E_FAIL;
+      }
+      break;
+    default:
+      ORX_TRY(s.Count(5, n));
+      l.items.resize(n);
+      for (auto& it : l.items) {
+        ORX_TRY(s.U32(it.first));
+        ORX_TRY(s.U8(b));
+        if (b > 1) return E_FAIL;
+        it.second = b == 1;
+      }
+      break;
+  }
+  return S_OK;
+}
+
+HRESULT ParseAll(PLMCfgBioBuffer& io_buf, PLMCfgFltEffectivity& out_eff, const unsigned char** out_rev) {
+  if (FAILED(io_buf.SetPosition(0))) return E_FAIL;
+  const size_t size = io_buf.GetSize();
+  const unsigned char* data = io_buf.GetData();
+  Source s(io_buf);
+  const unsigned char* tag = nullptr;
+  ORX_TRY(io_buf.ReadBytes(3, tag));
+  if (std::memcmp(tag, kTag, 3) != 0) return E_FAIL;
+  uint8_t version = 0;
+  uint32_t length = 0, crc = 0;
+  ORX_TRY(s.U8(version));
+  ORX_TRY(s.U32(length));
+  ORX_TRY(s.U32(crc));
+  if (version != kVersion || length < kRevSize || size - kHeader != length) return E_FAIL;
+  if (PLMCfgBinaryFormat::Crc32(data + kHeader, length) != crc) return E_FAIL;
+  const unsigned char* rev = nullptr;
+  ORX_TRY(io_buf.ReadBytes(kRevSize, rev));
+  uint8_t view = 0;
+  ORX_TRY(s.U8(view));
+  out_eff.SetCompiledView(view);
+  const size_t critStart = s.Position();
+  ORX_TRY(ReadCriteria(s, out_eff.Criteria()));
+  {
+    std::vector<unsigned char> section(data + critStart, data + s.Position());
+    unsigned char computed[kRevSize];
+    Digest(section, computed);
+    if (std::memcmp(computed, rev, kRevSize) != 0) return E_FAIL;
+  }
+  const std::vector<PLMCfgFltCriterion>& crit = out_eff.Criteria();
+  uint32_t entries = 0;
+  ORX_TRY(s.Count(13, entries));
+  out_eff.Entries().resize(entries);
+  for (PLMCfgFltEntry& e : out_eff.Entries()) {
+    int32_t domain = 0;
+    uint8_t v = 0;
+    ORX_TRY(s.I32(domain));
+    ORX_TRY(s.U8(v));
+    e.domain = domain;
+    e.view = v;
+    uint32_t nc = 0;
+    ORX_TRY(s.Count(16, nc));
+    e.changes.resize(nc);
+    for (PLMCfgInGuid& g : e.changes) ORX_TRY(s.Guid(g));
+    uint32_t nm = 0;
+    ORX_TRY(s.Count(20, nm));
+    e.models.resize(nm);
+    for (PLMCfgFltModelFunction& mf : e.models) {
+      ORX_TRY(s.Guid(mf.model));
+      uint32_t cubes = 0;
+      ORX_TRY(s.Count(4, cubes));
+      mf.sop.resize(cubes);
+      for (PLMCfgFltCube& cube : mf.sop) {
+        uint32_t lits = 0;
+        ORX_TRY(s.Count(5, lits));
+        cube.resize(lits);
+        for (PLMCfgFltLiteral& l : cube) ORX_TRY(ReadLiteral(s, crit, l));
+      }
+    }
+  }
+  if (io_buf.GetRemaining() != 0) return E_FAIL;
+  if (FAILED(out_eff.Validate())) return E_FAIL;
+  if (out_rev) *out_rev = rev;
+  return S_OK;
+}
+
+// Reads, and on failure marks the buffer failed and answers the format's code.
+HRESULT Parse(PLMCfgBioBuffer& io_buf, PLMCfgFltEffectivity& out_eff, const unsigned char** out_rev) {
+  HRESULT hr = ParseAll(io_buf, out_eff, out_rev);
+  if (FAILED(hr)) {
+    const unsigned char* dummy = nullptr;
+    io_buf.SetPosition(io_buf.GetSize());
+    io_buf.ReadBytes(1, dummy);  // marks the buffer failed
+    return E_UNABLE_TO_READ_COMPILED_FORM;
+  }
+  return S_OK;
+}
+
+HRESULT AppendDomains(const std::vector<int>& in_domains, PLMCfgInListVal& io_list) {
+  PLMCfgInListVal added(PLMCfgInIntHolder::sType());
+  for (int d : in_domains)
+    if (FAILED(added.PutBack(PLMCfgInIntHolder(d)))) return E_INVALIDARG;
+  for (const PLMCfgInObjectVal* v : added)
+    if (FAILED(io_list.PutBack(*v))) return E_INVALIDARG;
+  return S_OK;
+}
+
+}  // namespace
+
+HRESULT PLMCfgCompiledBinaryParser::Write(const PLMCfgFltEffectivity& in_eff, PLMCfgBioBufferOut& io_out) {
+  if (FAILED(in_eff.Validate())) return E_INVALIDARG;
+  Sink crit;
+  WriteCriteria(in_eff.Criteria(), crit);
+  Sink body;
+  unsigned char rev[kRevSize];
+  Digest(crit.bytes, rev);
+  body.bytes.insert(body.bytes.end(), rev, rev + kRevSize);
+  body.U8(static_cast<uint8_t>(in_eff.GetCompiledView()));
+  body.bytes.insert(body.bytes.end(), crit.bytes.begin(), crit.bytes.end());
+  body.Count(in_eff.Entries().size());
+  for (const PLMCfgFltEntry& e : in_eff.Entries()) {
+    body.U32(static_cast<uint32_t>(e.domain));
+    body.U8(static_cast<uint8_t>(e.view));
+    body.Count(e.changes.size());
+    for (const PLMCfgInGuid& g : e.changes) body.Guid(g);
+    body.Count(e.models.size());
+    for (const PLMCfgFltModelFunction& mf : e.models) {
+      body.Guid(mf.model);
+      body.Count(mf.sop.size());
+      for (const PLMCfgFltCube& cube : mf.sop) {
+        body.Count(cube.size());
+        for (const PLMCfgFltLiteral& l : cube) WriteLiteral(l, in_eff.Criteria()[l.criterion].kind, body);
+      }
+    }
+  }
+  Sink all;
+  all.bytes.insert(all.bytes.end(), kTag, kTag + 3);
+  all.U8(kVersion);
+  all.Count(body.bytes.size());
+  all.U32(PLMCfgBinaryFormat::Crc32(body.bytes.data(), body.bytes.size()));
+  all.bytes.insert(all.bytes.end(), body.bytes.begin(), body.bytes.end());
+  return io_out.WriteBytes(all.bytes.data(), all.bytes.size());
+}
+
+HRESULT PLMCfgCompiledBinaryParser::Write(const PLMCfgFltEffectivity* in_eff, PLMCfgBioBufferOut& io_out) {
+  return in_eff ? Write(*in_eff, io_out) : E_INVALIDARG;
+}
+
+HRESULT PLMCfgCompiledBinaryParser::Read(PLMCfgBioBuffer& io_buffer, PLMCfgInObject*& out_object) {
+  out_object = nullptr;
+  std::unique_ptr<PLMCfgFltEffectivity> eff(new PLMCfgFltEffectivity);
+  HRESULT hr = Parse(io_buffer, *eff, nullptr);
+  if (FAILED(hr)) return hr;
+  out_object = eff.release();
+  return S_OK;
+}
+
+HRESULT PLMCfgCompiledBinaryParser::Read(PLMCfgBioBuffer* io_buffer, PLMCfgInObject*& out_object) {
+  out_object = nullptr;
+  return io_buffer ? Read(*io_buffer, out_object) : E_INVALIDARG;
+}
+
+HRESULT PLMCfgCompiledBinaryParser::ReadConfigRev(PLMCfgBioBuffer& io_buffer, const unsigned char*& out_rev) {
+  PLMCfgFltEffectivity eff;
+  const unsigned char* rev = nullptr;
+  HRESULT hr = Parse(io_buffer, eff, &rev);
+  if (SUCCEEDED(hr)) out_rev = rev;
+  return hr;
+}
+
+HRESULT PLMCfgCompiledBinaryParser::ReadConfigRev(PLMCfgBioBuffer* io_buffer, const unsigned char*& out_rev) {
+  return io_buffer ? ReadConfigRev(*io_buffer, out_rev) : E_INVALIDARG;
+}
+
+HRESULT PLMCfgCompiledBinaryParser::GetValuatedDomains(PLMCfgBioBuffer& io_buffer, PLMCfgInListVal& io_list) {
+  PLMCfgFltEffectivity eff;
+  HRESULT hr = Parse(io_buffer, eff, nullptr);
+  if (FAILED(hr)) return hr;
+  return AppendDomains(eff.GetDomains(), io_list);
+}
+
+HRESULT PLMCfgCompiledBinaryParser::GetValuatedDomainsForDecoupling(PLMCfgBioBuffer& io_buffer,
+                                                                    PLMCfgInListVal& io_list) {
+  PLMCfgFltEffectivity eff;
+  HRESULT hr = Parse(io_buffer, eff, nullptr);
+  if (FAILED(hr)) return hr;
+  std::vector<int> domains = eff.GetDomains();
+  bool hasParts = false;
+  for (int d : domains) hasParts = hasParts || d == 4 || d == 5;
+  std::vector<int> listed;
+  for (int d : domains) {
+    if (d != 2 || hasParts) {
+      listed.push_back(d);
+      continue;
+    }
+    bool evolution = false, variant = false, decouplable = false;
+    hr = PLMCfgFltEffectivityOps::ClassifyDomain(eff, 2, PLMCfgEeSemanticOptions(), decouplable, evolution, variant);
+    if (FAILED(hr)) return hr;
+    if (!decouplable) listed.push_back(2);
+    if (decouplable && evolution) listed.push_back(4);
+    if (decouplable && variant) listed.push_back(5);
+  }
+  std::sort(listed.begin(), listed.end());
+  return AppendDomains(listed, io_list);
+}
+
+HRESULT PLMCfgCompiledBinaryParser::GetValuatedDomains(PLMCfgBioBuffer* io_buffer, PLMCfgInListVal& io_list) {
+  return io_buffer ? GetValuatedDomains(*io_buffer, io_list) : E_INVALIDARG;
+}
+
+HRESULT PLMCfgCompiledBinaryParser::GetValuatedDomainsForDecoupling(PLMCfgBioBuffer* io_buffer,
+                                                                    PLMCfgInListVal& io_list) {
+  return io_buffer ? GetValuatedDomainsForDecoupling(*io_buffer, io_list) : E_INVALIDARG;
+}

@@ -1,0 +1,127 @@
+#include "PLMCfgExpressionDBDataServices.h"
+
+#include <algorithm>
+#include <memory>
+#include <set>
+
+#include "PLMCfgBioBufferOut.h"
+#include "PLMCfgCompiledBinaryParser.h"
+#include "PLMCfgEeExpression.h"
+#include "PLMCfgEeModelDico.h"
+#include "PLMCfgEeSemanticUniverse.h"
+#include "PLMCfgFltEffectivity.h"
+#include "PLMCfgInIntHolder.h"
+#include "PLMCfgInMap.h"
+#include "PLMCfgInSet.h"
+
+using namespace PLMCfgCore;
+
+HRESULT PLMCfgExpressionDBDataServices::Compile(const PLMCfgInMap& in_map, const PLMCfgInSet& in_dicos, int in_view,
+                                                const PLMCfgInGuid& in_model, PLMCfgFltEffectivity& out_eff,
+                                                const PLMCfgEeSemanticOptions& in_opt) {
+  if (in_view < 0 || in_view > 3) return E_INVALIDARG;
+  struct Item {
+    int domain;
+    const PLMCfgEeExpression* expr;
+  };
+  std::vector<Item> items;
+  for (const PLMCfgInMap::Entry& e : in_map) {
+    const PLMCfgInIntHolder* k = PLMCfgInIntHolder::cast(e.key);
+    const PLMCfgEeExpression* x = PLMCfgEeExpression::cast(e.value);
+    if (!k || !x) return E_INVALIDARG;
+    items.push_back(Item{k->getValue(), x});
+  }
+  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.domain < b.domain; });
+  for (size_t i = 1; i < items.size(); ++i)
+    if (items[i].domain == items[i - 1].domain) return E_INVALIDARG;
+  std::vector<const PLMCfgEeModelDico*> dicos;
+  for (PLMCfgInObject* o : in_dicos) {
+    const PLMCfgEeModelDico* m = PLMCfgEeModelDico::cast(o);
+    if (!m) return E_INVALIDARG;
+    dicos.push_back(m);
+  }
+  PLMCfgEeSemanticUniverse u(true);
+  HRESULT hr = S_OK;
+  for (const Item& it : items)
+    if (FAILED(hr = u.Collect(*it.expr))) return hr;
+  u.Freeze();
+  std::vector<int> views;
+  if (in_view == 3) views = {0, 1, 2};
+  else views = {in_view};
+
+  struct Pending {
+    PLMCfgFltEntry entry;
+    std::vector<FormulaRef> roots;  // per entry.models
+  };
+  std::vector<Pending> pending;
+  for (const Item& it : items)
+    for (int v : views) {
+      Pending p;
+      p.entry.domain = it.domain;
+      p.entry.view = v;
+      std::set<PLMCfgInGuid> changes;
+      PLMCfgEeSemanticUniverse::ChangesOf(*it.expr, changes);
+      p.entry.changes.assign(changes.begin(), changes.end());
+      std::vector<const PLMCfgEeModelDico*> models = dicos;
+      PLMCfgEeSemanticUniverse::ModelsOf(*it.expr, v, models);
+      std::vector<const PLMCfgEeModelDico*> kept;
+      for (const PLMCfgEeModelDico* m : models) {
+        if (!m->getGuid().IsValuated()) continue;
+        if (in_model.IsValuated() && m->getGuid() != in_model) continue;
+        bool dup = false;
+        for (const PLMCfgEeModelDico* k : kept) dup = dup || k->getGuid() == m->getGuid();
+        if (!dup) kept.push_back(m);
+      }
+      std::sort(kept.begin(), kept.end(),
+                [](const PLMCfgEeModelDico* a, const PLMCfgEeModelDico* b) { return a->getGuid() < b->getGuid(); });
+      FormulaRef r = kInvalidFormula;
+      if (in_model.IsValuated()) r = u.F().False();
+      else if (FAILED(hr = u.Function(*it.expr, nullptr, v, r))) return hr;
+      p.entry.models.push_back(PLMCfgFltModelFunction());
+      p.roots.push_back(r);
+      for (const PLMCfgEeModelDico* m : kept) {
+        if (FAILED(hr = u.Function(*it.expr, m, v, r))) return hr;
+        PLMCfgFltModelFunction mf;
+        mf.model = m->getGuid();
+        p.entry.models.push_back(mf);
+        p.roots.push_back(r);
+      }
+      pending.push_back(std::move(p));
+    }
+  if (FAILED(hr = u.Build())) return hr;
+  BddManager mgr(u.Space().GetEncoding().VarCount(), in_opt.nodeBudget);
+  PLMCfgFltEffectivity result;
+  result.SetCompiledView(in_view);
+  result.Criteria() = u.Space().Criteria();
+  for (Pending& p : pending) {
+    std::vector<BddRef> bdds;
+    if (FAILED(hr = FormulaToBdd(u.Space().GetEncoding(), mgr, u.F(), p.roots, bdds))) return hr;
+    for (size_t m = 0; m < bdds.size(); ++m)
+      if (FAILED(hr = u.Space().SopOf(mgr, bdds[m], in_opt.maxCubes, p.entry.models[m].sop))) return hr;
+    result.Entries().push_back(std::move(p.entry));
+  }
+  if (in_opt.outNodes) *in_opt.outNodes = mgr.InternalNodes();
+  out_eff = std::move(result);
+  return S_OK;
+}
+
+HRESULT PLMCfgExpressionDBDataServices::ComputeCompiledBinary(const PLMCfgInMap& in_map, PLMCfgBioBufferOut& io_out,
+                                                              const PLMCfgInSet& in_dicos, int in_view,
+                                                              const PLMCfgEeSemanticOptions& in_opt) {
+  PLMCfgFltEffectivity eff;
+  HRESULT hr = Compile(in_map, in_dicos, in_view, PLMCfgInGuid(), eff, in_opt);
+  if (FAILED(hr)) return hr;
+  return PLMCfgCompiledBinaryParser::Write(eff, io_out);
+}
+
+HRESULT PLMCfgExpressionDBDataServices::BuildFltEffectivity(const PLMCfgInMap& in_map, const PLMCfgInSet& in_dicos,
+                                                            unsigned char in_flag, const PLMCfgInGuid& in_model,
+                                                            PLMCfgFltEffectivity*& out_eff,
+                                                            const PLMCfgEeSemanticOptions& in_opt) {
+  out_eff = nullptr;
+  std::unique_ptr<PLMCfgFltEffectivity> eff(new PLMCfgFltEffectivity);
+  HRESULT hr = Compile(in_map, in_dicos, in_flag ? 3 : 0, in_model, *eff, in_opt);
+  if (FAILED(hr)) return hr;
+  out_eff = eff.release();
+  return S_OK;
+}

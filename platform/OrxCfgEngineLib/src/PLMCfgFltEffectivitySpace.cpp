@@ -1,0 +1,224 @@
+#include "PLMCfgFltEffectivitySpace.h"
+
+#include <algorithm>
+
+#include "PLMCfgCoreIsop.h"
+
+using namespace PLMCfgCore;
+
+namespace {
+
+int FindValue(const std::vector<PLMCfgInGuid>& in_values, const PLMCfgInGuid& in_guid) {
+  for (size_t i = 0; i < in_values.size(); ++i)
+    if (in_values[i] == in_guid) return static_cast<int>(i);
+  return -1;
+}
+
+}  // namespace
+
+HRESULT PLMCfgFltSpace::Merge(const std::vector<PLMCfgFltCriterion>& in_table, Remap& out_remap) {
+  out_remap.criterion.assign(in_table.size(), 0);
+  out_remap.values.assign(in_table.size(), {});
+  for (size_t c = 0; c < in_table.size(); ++c) {
+    const PLMCfgFltCriterion& in = in_table[c];
+    size_t j = 0;
+    while (j < m_criteria.size() && !m_criteria[j].SameIdentity(in)) ++j;
+    std::vector<uint32_t>& vmap = out_remap.values[c];
+    vmap.resize(in.values.size());
+    if (j == m_criteria.size()) {
+      m_criteria.push_back(in);
+      for (uint32_t v = 0; v < in.values.size(); ++v) vmap[v] = v;
+      out_remap.criterion[c] = static_cast<uint32_t>(j);
+      continue;
+    }
+    PLMCfgFltCriterion& here = m_criteria[j];
+    out_remap.criterion[c] = static_cast<uint32_t>(j);
+    if (in.kind == PLMCfgFltCriterion::kMilestone) {
+      // Positions are only comparable over the same track order.
+      if (here.values != in.values) return E_FAIL;
+      for (uint32_t v = 0; v < in.values.size(); ++v) vmap[v] = v;
+      continue;
+    }
+    if (in.kind == PLMCfgFltCriterion::kNamedEff) here.flag = here.flag | in.flag;
+    for (uint32_t v = 0; v < in.values.size(); ++v) {
+      int k = FindValue(here.values, in.values[v]);
+      if (k < 0) {
+        k = static_cast<int>(here.values.size());
+        here.values.push_back(in.values[v]);
+        if (in.kind == PLMCfgFltCriterion::kSerial) here.keys.push_back(in.keys[v]);
+        if (in.kind == PLMCfgFltCriterion::kTree) here.keys.push_back(-2);  // parent set below
+      }
+      vmap[v] = static_cast<uint32_t>(k);
+    }
+    if (in.kind == PLMCfgFltCriterion::kTree) {
+      for (uint32_t v = 0; v < in.values.size(); ++v) {
+        int64_t p = in.keys[v] < 0 ? -1 : static_cast<int64_t>(vmap[static_cast<size_t>(in.keys[v])]);
+        int64_t& mine = here.keys[vmap[v]];
+        if (mine == -2) mine = p;
+        else if (mine != p) return E_FAIL;  // the element has another parent in the other table
+      }
+    }
+  }
+  return S_OK;
+}
+
+void PLMCfgFltSpace::RemapSop(const PLMCfgFltSop& in_sop, const Remap& in_remap, PLMCfgFltSop& out_sop) {
+  out_sop.clear();
+  for (const PLMCfgFltCube& cube : in_sop) {
+    PLMCfgFltCube c;
+    for (PLMCfgFltLiteral lit : cube) {
+      const std::vector<uint32_t>& vmap = in_remap.values[lit.criterion];
+      for (uint32_t& o : lit.options) o = vmap[o];
+      std::sort(lit.options.begin(), lit.options.end());
+      if (!vmap.empty() && lit.option < vmap.size()) lit.option = vmap[lit.option];
+      for (auto& it : lit.items) it.first = vmap[it.first];
+      std::sort(lit.items.begin(), lit.items.end());
+      lit.criterion = in_remap.criterion[lit.criterion];
+      c.push_back(std::move(lit));
+    }
+    std::stable_sort(c.begin(), c.end(),
+                     [](const PLMCfgFltLiteral& a, const PLMCfgFltLiteral& b) { return a.criterion < b.criterion; });
+    out_sop.push_back(std::move(c));
+  }
+}
+
+FormulaRef PLMCfgFltSpace::AddLiteral(Formula& io_f, const PLMCfgFltLiteral& in_lit) const {
+  if (in_lit.criterion >= m_criteria.size()) return kInvalidFormula;
+  const PLMCfgFltCriterion& c = m_criteria[in_lit.criterion];
+  const uint32_t d = in_lit.criterion;
+  const size_t n = c.values.size();
+  switch (c.kind) {
+    case PLMCfgFltCriterion::kExclusiveFeature: {
+      for (uint32_t o : in_lit.options)
+        if (o >= n) return kInvalidFormula;
+      if (in_lit.options.empty()) return io_f.False();
+      return io_f.AddAtom(Atom::OptionSet(d, in_lit.options));
+    }
+    case PLMCfgFltCriterion::kFeature:
+    case PLMCfgFltCriterion::kNamedEff: {
+      uint32_t o = c.kind == PLMCfgFltCriterion::kNamedEff ? 0 : in_lit.option;
+      if (c.kind == PLMCfgFltCriterion::kFeature && o >= n) return kInvalidFormula;
+      FormulaRef a = io_f.AddAtom(Atom::Option(d, o));
+      return in_lit.positive ? a : io_f.Not(a);
+    }
+    case PLMCfgFltCriterion::kTree: {
+      std::vector<FormulaRef> alts;
+      for (const auto& it : in_lit.items) {
+        if (it.first >= n) return kInvalidFormula;
+        alts.push_back(io_f.AddAtom(Atom::Tree(d, it.first, it.second)));
+      }
+      return io_f.Or(alts);
+    }
+    default: {
+      std::vector<FormulaRef> alts;
+      for (const PLMCfgFltRange& r : in_lit.ranges) {
+        if (r.hasTo && r.to < r.from) continue;  // an empty range
+        if (r.hasTo && r.to == INT64_MAX) return kInvalidFormula;
+        ValueRange vr;
+        vr.from = r.from;
+        if (r.hasTo) vr.to = r.to;
+        if (!NormalizeRange(d, vr)) continue;  // holds for no value that exists
+        alts.push_back(io_f.AddAtom(Atom::Range(d, vr)));
+      }
+      return io_f.Or(alts);
+    }
+  }
+}
+
+FormulaRef PLMCfgFltSpace::AddSop(Formula& io_f, const PLMCfgFltSop& in_sop) const {
+  std::vector<FormulaRef> cubes;
+  for (const PLMCfgFltCube& cube : in_sop) {
+    std::vector<FormulaRef> lits;
+    for (const PLMCfgFltLiteral& l : cube) {
+      FormulaRef r = AddLiteral(io_f, l);
+      if (r == kInvalidFormula) return kInvalidFormula;
+      lits.push_back(r);
+    }
+    cubes.push_back(io_f.And(lits));
+  }
+  return io_f.Or(cubes);
+}
+
+bool PLMCfgFltSpace::NormalizeRange(uint32_t in_criterion, ValueRange& io_r) const {
+  if (in_criterion >= m_criteria.size()) return true;
+  const PLMCfgFltCriterion& c = m_criteria[in_criterion];
+  std::vector<int64_t> points;  // the values that exist, ascending
+  if (c.kind == PLMCfgFltCriterion::kSerial) {
+    points = c.keys;
+    std::sort(points.begin(), points.end());
+  } else if (c.kind == PLMCfgFltCriterion::kMilestone) {
+    for (size_t i = 0; i < c.values.size(); ++i) points.push_back(static_cast<int64_t>(i));
+  } else {
+    return true;
+  }
+  if (points.empty()) return false;
+  // First value inside, and the first value after the range.
+  auto first = std::lower_bound(points.begin(), points.end(), io_r.from);
+  if (first == points.end()) return false;
+  if (io_r.to) {
+    if (*first > *io_r.to) return false;
+    auto after = std::upper_bound(points.begin(), points.end(), *io_r.to);
+    if (after == points.end()) io_r.to.reset();
+    else io_r.to = *after - 1;
+  }
+  io_r.from = first == points.begin() ? kNoLowerBound : *first;
+  return true;
+}
+
+HRESULT PLMCfgFltSpace::Build(const Formula& in_f) {
+  std::vector<DomainDesc> descs;
+  for (const PLMCfgFltCriterion& c : m_criteria) {
+    const uint32_t n = static_cast<uint32_t>(c.values.size());
+    switch (c.kind) {
+      case PLMCfgFltCriterion::kExclusiveFeature: descs.push_back(DomainDesc::ExclusiveFeature(n)); break;
+      case PLMCfgFltCriterion::kFeature: descs.push_back(DomainDesc::Feature(n)); break;
+      case PLMCfgFltCriterion::kNamedEff: descs.push_back(DomainDesc::Feature(1)); break;
+      case PLMCfgFltCriterion::kTree: {
+        std::vector<int32_t> parents;
+        for (int64_t p : c.keys) parents.push_back(p < 0 ? -1 : static_cast<int32_t>(p));
+        descs.push_back(DomainDesc::Tree(parents));
+        break;
+      }
+      default: descs.push_back(DomainDesc::Ordered({})); break;
+    }
+  }
+  CollectBoundaries(in_f, descs);
+  Encoding enc;
+  HRESULT hr = Encoding::Build(descs, ValidityMode::kValid, enc);
+  if (FAILED(hr)) return hr;
+  m_encoding = std::move(enc);
+  return S_OK;
+}
+
+HRESULT PLMCfgFltSpace::SopOf(BddManager& io_mgr, BddRef in_f, size_t in_maxCubes, PLMCfgFltSop& out_sop) const {
+  out_sop.clear();
+  std::vector<SemanticCube> cubes;
+  HRESULT hr = ComputeSemanticSop(m_encoding, io_mgr, in_f, in_maxCubes, cubes);
+  if (FAILED(hr)) return hr;
+  for (const SemanticCube& sc : cubes) {
+    PLMCfgFltCube cube;
+    for (const DomainLiteral& dl : sc) {
+      PLMCfgFltLiteral l;
+      l.criterion = dl.domain;
+      switch (dl.kind) {
+        case LiteralKind::kOptionIn: l.options = dl.options; break;
+        case LiteralKind::kOptionBit: l.option = dl.option; l.positive = dl.positive; break;
+        case LiteralKind::kRangeIn:
+          for (const ValueRange& vr : dl.ranges) {
+            PLMCfgFltRange r;
+            r.from = vr.from;
+            r.hasTo = vr.to.has_value();
+            r.to = vr.to.value_or(0);
+            l.ranges.push_back(r);
+          }
+          break;
+        case LiteralKind::kTreeIn:
+          for (const TreeItem& it : dl.items) l.items.emplace_back(it.element, it.withDescendants);
+          break;
+      }
+      cube.push_back(std::move(l));
+    }
+    out_sop.push_back(std::move(cube));
+  }
+  return S_OK;
+}
