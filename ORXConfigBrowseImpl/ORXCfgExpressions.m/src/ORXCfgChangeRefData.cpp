@@ -12,6 +12,13 @@ std::unique_ptr<ORXCfgExpressionData> CopyOf(const ORXCfgExpressionData* in_data
   return in_data ? std::make_unique<ORXCfgExpressionData>(*in_data) : nullptr;
 }
 
+// Appends one line: its label, then its value.
+void AppendLine(ORXUnicodeString& io_text, const char* in_label, const ORXUnicodeString& in_value) {
+  io_text += in_label;
+  io_text += in_value;
+  io_text += "\n";
+}
+
 }  // namespace
 
 ORXCfgChangeRefData::ORXCfgChangeRefData(
@@ -71,12 +78,8 @@ ORXCfgChangeRefData::~ORXCfgChangeRefData() = default;
 
 ORXUnicodeString ORXCfgChangeRefData::toString() const {
   ORXUnicodeString text;
-  text += "Name: ";
-  text += m_name;
-  text += "\n";
-  text += "Description: ";
-  text += m_description;
-  text += "\n";
+  AppendLine(text, "Name: ", m_name);
+  AppendLine(text, "Description: ", m_description);
   switch (m_publicationStatus) {
     case ORXICfgChangeApplicability::OFFICIALIZED: text += "Status: OFFICIALIZED\n"; break;
     case ORXICfgChangeApplicability::REJECTED: text += "Status: REJECTED\n"; break;
@@ -84,9 +87,7 @@ ORXUnicodeString ORXCfgChangeRefData::toString() const {
     default: break;  // other values have no status line
   }
   text += m_inContextChange != 0 ? "In Context Change\n" : "Not In Context Change\n";
-  text += "UUID: ";
-  text += m_uuid;
-  text += "\n";
+  AppendLine(text, "UUID: ", m_uuid);
   return text;
 }
 

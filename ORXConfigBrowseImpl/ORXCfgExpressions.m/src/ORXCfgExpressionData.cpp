@@ -14,6 +14,17 @@
 ORX_CFG_FILE_NAME_TEXTS()
 ORX_CFG_TRACE_CHANNEL(ORXCfgExpressionData)
 
+namespace {
+
+// Appends one line: its label, then its value.
+void AppendLine(ORXUnicodeString& io_text, const char* in_label, const ORXUnicodeString& in_value) {
+  io_text += in_label;
+  io_text += in_value;
+  io_text += "\n";
+}
+
+}  // namespace
+
 ORXCfgExpressionData::ORXCfgExpressionData() {
   ORX_CFG_TRACE_METHOD();
   ORX_CFG_TRACE_ADDRESS(this);
@@ -78,12 +89,8 @@ int ORXCfgExpressionData::operator!=(const ORXCfgExpressionData&) const { return
 
 ORXUnicodeString ORXCfgExpressionData::toString() const {
   ORXUnicodeString text;
-  text += "expressionBin = ";
-  text += expressionBin;
-  text += "\n";
-  text += "compiledBin = ";
-  text += compiledBin;
-  text += "\n";
+  AppendLine(text, "expressionBin = ", expressionBin);
+  AppendLine(text, "compiledBin = ", compiledBin);
   const std::pair<const char*, const std::vector<ORXUnicodeString>*> sections[] = {
       {"criteria\n", &m_expressionCriteria},
       {"models\n", &m_expressionCriteriaDictionaries},
@@ -117,28 +124,27 @@ HRESULT ORXCfgExpressionData::generateCfgBinaryExprData(const PLMCfgEeExpression
     delete io_data.m_pBinaryExpression;
     io_data.m_pBinaryExpression = pBuffer;
 
-    ORX_CFG_TRACE("Converting " << static_cast<int>(m_expressionCriteria.size()) << " expression Criteria");
-    rc = ORXCfgExpressionKernelServices::convertUUIDsToDicoObject(m_expressionCriteria, in_context,
-                                                                  io_data.getListExprCriteria());
-    if (FAILED(rc)) {
-      ORX_CFG_TRACE_ERROR("ERROR : ConvertUUIDToEEObjects for m_expressionCriteria FAILED");
-      return rc;
-    }
-    ORX_CFG_TRACE("Converting " << static_cast<int>(m_expressionImpactingCriteria.size())
-                                << " expression Impacting Criteria");
-    rc = ORXCfgExpressionKernelServices::convertUUIDsToDicoObject(m_expressionImpactingCriteria, in_context,
-                                                                  io_data.getListExprImpactingCriteria());
-    if (FAILED(rc)) {
-      ORX_CFG_TRACE_ERROR("ERROR : ConvertUUIDToEEObjects for m_expressionImpactingCriteria FAILED");
-      return rc;
-    }
-    ORX_CFG_TRACE("Converting " << static_cast<int>(m_expressionCriteriaDictionaries.size())
-                                << " expression Criteria Dictionaries");
-    rc = ORXCfgExpressionKernelServices::convertUUIDsToDicoObject(m_expressionCriteriaDictionaries, in_context,
-                                                                  io_data.getListCriteriaEeModel());
-    if (FAILED(rc)) {
-      ORX_CFG_TRACE_ERROR("ERROR : ConvertUUIDToEEObjects for m_expressionCriteriaDictionaries FAILED");
-      return rc;
+    // Each UUID list into the engine list it stands for, in this order: what
+    // the trace calls it, and the member named by a failure.
+    const struct {
+      const std::vector<ORXUnicodeString>& uuids;
+      PLMCfgInList& engineList;
+      const char* traceName;
+      const char* member;
+    } lists[] = {
+        {m_expressionCriteria, io_data.getListExprCriteria(), " expression Criteria", "m_expressionCriteria"},
+        {m_expressionImpactingCriteria, io_data.getListExprImpactingCriteria(), " expression Impacting Criteria",
+         "m_expressionImpactingCriteria"},
+        {m_expressionCriteriaDictionaries, io_data.getListCriteriaEeModel(), " expression Criteria Dictionaries",
+         "m_expressionCriteriaDictionaries"},
+    };
+    for (const auto& list : lists) {
+      ORX_CFG_TRACE("Converting " << static_cast<int>(list.uuids.size()) << list.traceName);
+      rc = ORXCfgExpressionKernelServices::convertUUIDsToDicoObject(list.uuids, in_context, list.engineList);
+      if (FAILED(rc)) {
+        ORX_CFG_TRACE_ERROR("ERROR : ConvertUUIDToEEObjects for " << list.member << " FAILED");
+        return rc;
+      }
     }
     rc = io_data.createVolatileCriteriaList(in_context);
     if (FAILED(rc)) {

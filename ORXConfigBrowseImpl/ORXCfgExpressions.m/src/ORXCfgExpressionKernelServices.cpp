@@ -107,8 +107,9 @@ struct EngineSession {
   }
 };
 
-// Reads one XML text into a new expression of the session's context.
-HRESULT ParseXML(EngineSession& io_session, const ORXUnicodeString& in_text,
+// Reads one XML text into a new expression of the session's context, with
+// its own expression data; in_noExpr is the error of a read that gave none.
+HRESULT ParseXML(EngineSession& io_session, const ORXUnicodeString& in_text, const char* in_noExpr,
                  std::unique_ptr<PLMCfgEeExpression>& out_expr) {
   PLMCfgEeExpression* pParsed = nullptr;
   HRESULT rc;
@@ -118,6 +119,64 @@ HRESULT ParseXML(EngineSession& io_session, const ORXUnicodeString& in_text,
                                    io_session.parserError, 1, 0, 1, 1);
   }
   out_expr.reset(pParsed);
+  if (FAILED(rc)) {
+    ORX_CFG_TRACE_ERROR("ERROR: ORXCfgXMLExprParser::Read FAILED.");
+    return rc;
+  }
+  if (!out_expr) {
+    ORX_CFG_TRACE_ERROR(in_noExpr);
+    return E_FAIL;
+  }
+  return rc;
+}
+
+// Reads a binary into its domain-to-expression map. With io_pStatus the read
+// classifies decoupling and reports it there; without, the plain read. The
+// messages name a failed read and a read that gave no map.
+HRESULT ReadDomainMap(PLMCfgBinaryExprData& io_binData,
+                      PLMCfgBinaryExprParser::PLMCfgEffectivityDecouplingStatus* io_pStatus, MapPtr& out_map,
+                      const char* in_readFailed = "ERROR: Call to PLMCfgBinaryExprParser::Read() has failed.",
+                      const char* in_noMap = "Domain to expression map is null.") {
+  PLMCfgInMap* pRead = nullptr;
+  HRESULT rc = io_pStatus ? PLMCfgBinaryExprParser::Read(io_binData, pRead, *io_pStatus, 0, -2)
+                          : PLMCfgBinaryExprParser::Read(io_binData, pRead);
+  out_map.reset(pRead);
+  if (FAILED(rc)) {
+    ORX_CFG_TRACE_ERROR(in_readFailed);
+    return rc;
+  }
+  if (!out_map) {
+    ORX_CFG_TRACE_ERROR(in_noMap);
+    return E_FAIL;
+  }
+  return rc;
+}
+
+// The named effectivity of a change record, computed anew; the caller owns it.
+HRESULT ComputeNamedEff(const PLMCfgEeExpressionContext& in_context, const PLMCfgXMLV2IModelerContext& in_modelerCtxt,
+                        const ORXCfgChangeRefData& in_change, std::unique_ptr<PLMCfgEePredefEff>& out_eff) {
+  PLMCfgEePredefEff* pMade = nullptr;
+  HRESULT rc = ORXCfgExpressionKernelServices::computePLMCfgEePredefEff(in_context, in_modelerCtxt, in_change, pMade);
+  out_eff.reset(pMade);
+  if (FAILED(rc)) {
+    ORX_CFG_TRACE_ERROR("ERROR: Unable to compute PLMCfgEePredefEff.");
+    return rc;
+  }
+  if (!out_eff) {
+    ORX_CFG_TRACE_ERROR("ERROR: Call to ComputePLMCfgEePredefEff has failed");
+    return E_FAIL;
+  }
+  return rc;
+}
+
+// The recomputation of a record from its map. It is private to the services,
+// which hand it to the helpers here.
+using RecomputeFn = HRESULT (*)(const PLMCfgEeExpressionContext&, const PLMCfgInMap&, ORXCfgExpressionData&);
+
+HRESULT Recompute(RecomputeFn in_recompute, const PLMCfgEeExpressionContext& in_context, const PLMCfgInMap& in_map,
+                  ORXCfgExpressionData& io_record) {
+  const HRESULT rc = in_recompute(in_context, in_map, io_record);
+  if (FAILED(rc)) ORX_CFG_TRACE_ERROR("ERROR: computeORXCfgExpressionData FAILED.");
   return rc;
 }
 
@@ -133,17 +192,10 @@ HRESULT ReadChangeExpression(const PLMCfgEeExpressionContext& in_context, const 
         "ERROR: Unable to generate PLMCfgBinaryExprData from ORXCfgChangeRefData::ORXCfgExpressionData");
     return rc;
   }
-  PLMCfgInMap* pRead = nullptr;
-  rc = PLMCfgBinaryExprParser::Read(binData, pRead);
-  MapPtr map(pRead);
-  if (FAILED(rc)) {
-    ORX_CFG_TRACE_ERROR("ERROR: Call to PLMCfgBinaryExprParser::Read() has failed.");
-    return rc;
-  }
-  if (!map) {
-    ORX_CFG_TRACE_ERROR("ERROR: Null pointer on returned map of PLMCfgEeExpression.");
-    return E_FAIL;
-  }
+  MapPtr map;
+  rc = ReadDomainMap(binData, nullptr, map, "ERROR: Call to PLMCfgBinaryExprParser::Read() has failed.",
+                     "ERROR: Null pointer on returned map of PLMCfgEeExpression.");
+  if (FAILED(rc)) return rc;
   int domain = CfgDomain_ConfigChange;
   PLMCfgInObject* pEntry = map->Get(PLMCfgInIntHolder(domain));
   if (!pEntry) {
@@ -240,18 +292,12 @@ HRESULT ORXCfgExpressionKernelServices::BuildEngineExpressionContext(
         ORX_CFG_TRACE("Change already in the context, do not add. pNamedEff : " << TextOf(*pNamedEff));
         continue;
       }
-      rc = computePLMCfgEePredefEff(context, *out_pModelerCtxt, change, pNamedEff);
-      if (FAILED(rc)) {
-        ORX_CFG_TRACE_ERROR("ERROR: Unable to compute PLMCfgEePredefEff.");
-        break;
-      }
-      if (!pNamedEff) {
-        rc = E_FAIL;
-        ORX_CFG_TRACE_ERROR("ERROR: Call to ComputePLMCfgEePredefEff has failed");
-        break;
-      }
-      ORX_CFG_TRACE("Add this Change to the context. pNamedEff : " << TextOf(*pNamedEff));
+      std::unique_ptr<PLMCfgEePredefEff> made;
+      rc = ComputeNamedEff(context, *out_pModelerCtxt, change, made);
+      if (FAILED(rc)) break;
+      ORX_CFG_TRACE("Add this Change to the context. pNamedEff : " << TextOf(*made));
       // The context takes the named effectivity over, also when it refuses it.
+      pNamedEff = made.release();
       rc = context.AddChangeRef(pNamedEff);
       if (FAILED(rc)) {
         ORX_CFG_TRACE_ERROR("ERROR: Unable to add ChangeRef to ExpressionContext.");
@@ -424,6 +470,36 @@ HRESULT ORXCfgExpressionKernelServices::ConvertEEObjectsToUUID(const PLMCfgInLis
 
 namespace {
 
+HRESULT DevelopAndSimplify(PLMCfgEeEffectivityExpression& io_eff) {
+  HRESULT rc = io_eff.develop();
+  if (FAILED(rc)) {
+    ORX_CFG_TRACE_ERROR("ERROR: PLMCfgEeEffectivityExpression::develop Failed!");
+    return rc;
+  }
+  rc = io_eff.simplify();
+  if (FAILED(rc)) ORX_CFG_TRACE_ERROR("ERROR: PLMCfgEeEffectivityExpression::simplify Failed!");
+  return rc;
+}
+
+HRESULT ConvertView(ORXCfgEffectivityView in_view, PLMCfgExpressionView& out_view) {
+  const HRESULT rc = ORXCfgExpressionKernelServices::convertView_ORXtoPLM(in_view, out_view);
+  if (FAILED(rc))
+    ORX_CFG_TRACE_ERROR("ERRROR: Failed to convert View from ORXCfgExpressionView to PLMCfgExpressionView.");
+  return rc;
+}
+
+// The text form of a written binary; left as it was on a failure.
+HRESULT BufferText(const PLMCfgBioBufferOut& in_written, ORXUnicodeString& out_text) {
+  PLMCfgInString text;
+  const HRESULT rc = PLMCfgConversionServices::ConvertBinaryToString(PLMCfgBioBuffer(in_written), text);
+  if (FAILED(rc)) {
+    ORX_CFG_TRACE_ERROR("ERROR: ConvertBinaryToString FAILED.");
+    return rc;
+  }
+  out_text = text.ToUnicodeString();
+  return rc;
+}
+
 // A domain-2 or domain-4 effectivity made ready for its XML: projected to the
 // view over the listed models (none listed: the models the changes propagate
 // to), developed, simplified, and, when models are listed, without the
@@ -460,27 +536,15 @@ HRESULT ProjectToModels(const PLMCfgEeExpressionContext& in_context, const PLMCf
     }
   }
   PLMCfgExpressionView view = PLMCfgExpressionView_None;
-  rc = ORXCfgExpressionKernelServices::convertView_ORXtoPLM(in_view, view);
-  if (FAILED(rc)) {
-    ORX_CFG_TRACE_ERROR("ERRROR: Failed to convert View from ORXCfgExpressionView to PLMCfgExpressionView.");
-    return rc;
-  }
+  rc = ConvertView(in_view, view);
+  if (FAILED(rc)) return rc;
   rc = io_eff.transformToView(view, dicos, nullptr);
   if (FAILED(rc)) {
     ORX_CFG_TRACE_ERROR("ERROR: PLMCfgEeEffectivityExpression::transformToView Failed!");
     return rc;
   }
-  rc = io_eff.develop();
-  if (FAILED(rc)) {
-    ORX_CFG_TRACE_ERROR("ERROR: PLMCfgEeEffectivityExpression::develop Failed!");
-    return rc;
-  }
-  rc = io_eff.simplify();
-  if (FAILED(rc)) {
-    ORX_CFG_TRACE_ERROR("ERROR: PLMCfgEeEffectivityExpression::simplify Failed!");
-    return rc;
-  }
-  if (in_models.empty()) return rc;
+  rc = DevelopAndSimplify(io_eff);
+  if (FAILED(rc) || in_models.empty()) return rc;
 
   PLMCfgInSet used;
   rc = io_eff.getContextDictionaries(used);
@@ -543,13 +607,8 @@ HRESULT ORXCfgExpressionKernelServices::computeORXCfgExpressionData(const PLMCfg
       ORX_CFG_TRACE_ERROR("ERROR: PLMCfgBinaryExprParser::Write UNEXPECTED.");
       break;
     }
-    PLMCfgInString text;
-    rc = PLMCfgConversionServices::ConvertBinaryToString(PLMCfgBioBuffer(binOut), text);
-    if (FAILED(rc)) {
-      ORX_CFG_TRACE_ERROR("ERROR: ConvertBinaryToString FAILED.");
-      break;
-    }
-    expressionBin = text.ToUnicodeString();
+    rc = BufferText(binOut, expressionBin);
+    if (FAILED(rc)) break;
     ORX_CFG_TRACE("BinExpr generated : " << expressionBin);
 
     ORX_CFG_TRACE("Convert the binary expressions dependencies, call ConvertEEObjectsToUUID");
@@ -576,13 +635,8 @@ HRESULT ORXCfgExpressionKernelServices::computeORXCfgExpressionData(const PLMCfg
       ORX_CFG_TRACE_ERROR("ERROR: PLMCfgExpressionDBDataServices::ComputeCompiledBinary FAILED.");
       break;
     }
-    PLMCfgInString compiledText;
-    rc = PLMCfgConversionServices::ConvertBinaryToString(PLMCfgBioBuffer(compiledOut), compiledText);
-    if (FAILED(rc)) {
-      ORX_CFG_TRACE_ERROR("ERROR: ConvertBinaryToString FAILED.");
-      break;
-    }
-    compiledBin = compiledText.ToUnicodeString();
+    rc = BufferText(compiledOut, compiledBin);
+    if (FAILED(rc)) break;
     ORX_CFG_TRACE("CompiledBin generated : " << compiledBin);
   } while (false);
 
@@ -619,19 +673,10 @@ HRESULT ORXCfgExpressionKernelServices::GetXMLExpressionFromData(const ORXCfgExp
       ORX_CFG_TRACE_ERROR("ERROR: generateCfgBinaryExprData failed");
       break;
     }
-    PLMCfgInMap* pRead = nullptr;
     PLMCfgBinaryExprParser::PLMCfgEffectivityDecouplingStatus status = PLMCfgBinaryExprParser::NotClassified;
-    rc = PLMCfgBinaryExprParser::Read(binData, pRead, status, 0, -2);
-    map.reset(pRead);
-    if (FAILED(rc)) {
-      ORX_CFG_TRACE_ERROR("ERROR: Read failed");
-      break;
-    }
-    if (!map) {
-      rc = E_FAIL;
-      ORX_CFG_TRACE_ERROR("ERROR: Unexpected null pointer for the map of domain to expressions.");
-      break;
-    }
+    rc = ReadDomainMap(binData, &status, map, "ERROR: Read failed",
+                       "ERROR: Unexpected null pointer for the map of domain to expressions.");
+    if (FAILED(rc)) break;
     ORX_CFG_TRACE("pDomain2ExpressionMap in getXML pre get: " << TextOf(*map));
     ORX_CFG_TRACE_ENUM("in_diversityDomain", in_diversityDomain, ORXCfgTrace::kDiversityDomain);
 
@@ -653,16 +698,8 @@ HRESULT ORXCfgExpressionKernelServices::GetXMLExpressionFromData(const ORXCfgExp
         rc = ProjectToModels(context, binData, in_view, in_models, *pEff);
         if (FAILED(rc)) break;
       } else {
-        rc = pEff->develop();
-        if (FAILED(rc)) {
-          ORX_CFG_TRACE_ERROR("ERROR: PLMCfgEeEffectivityExpression::develop Failed!");
-          break;
-        }
-        rc = pEff->simplify();
-        if (FAILED(rc)) {
-          ORX_CFG_TRACE_ERROR("ERROR: PLMCfgEeEffectivityExpression::simplify Failed!");
-          break;
-        }
+        rc = DevelopAndSimplify(*pEff);
+        if (FAILED(rc)) break;
       }
     }
 
@@ -873,11 +910,8 @@ HRESULT ORXCfgExpressionKernelServices::isEffectivityFalseOnModels(const ORXBina
       break;
     }
     PLMCfgExpressionView view = PLMCfgExpressionView_None;
-    rc = convertView_ORXtoPLM(in_view, view);
-    if (FAILED(rc)) {
-      ORX_CFG_TRACE_ERROR("ERRROR: Failed to convert View from ORXCfgExpressionView to PLMCfgExpressionView.");
-      break;
-    }
+    rc = ConvertView(in_view, view);
+    if (FAILED(rc)) break;
     PLMCfgDiversityDomain domain = PLMCfgDomain_Unset;
     rc = ORXCfgModelerServices::convertEEDiversityDomainToORXENUM(in_domain, domain);
     if (FAILED(rc)) {
@@ -1048,18 +1082,8 @@ HRESULT OperateOnRecord(const PLMCfgEeExpressionContext& in_context, const Opera
     } else {
       ORX_CFG_TRACE("Reading the binary of size "
                     << static_cast<unsigned int>(binData.m_pBinaryExpression->GetSize()));
-      PLMCfgInMap* pRead = nullptr;
-      rc = in_evolution ? PLMCfgBinaryExprParser::Read(binData, pRead, status, 0, -2)
-                        : PLMCfgBinaryExprParser::Read(binData, pRead);
-      out_map.reset(pRead);
-      if (FAILED(rc)) {
-        ORX_CFG_TRACE_ERROR("ERROR: Call to PLMCfgBinaryExprParser::Read() has failed.");
-        return rc;
-      }
-      if (!out_map) {
-        ORX_CFG_TRACE_ERROR("Domain to expression map is null.");
-        return E_FAIL;
-      }
+      rc = ReadDomainMap(binData, in_evolution ? &status : nullptr, out_map);
+      if (FAILED(rc)) return rc;
       if (in_evolution && !out_map->ContainsKey(PLMCfgInIntHolder(CfgDomain_ConfigChange_Evolution)) &&
           !out_map->ContainsKey(PLMCfgInIntHolder(CfgDomain_ConfigChange))) {
         auto* pEmpty = new PLMCfgEeEffectivityExpression();
@@ -1111,6 +1135,23 @@ HRESULT OperateOnRecord(const PLMCfgEeExpressionContext& in_context, const Opera
   return rc;
 }
 
+// Steps R1 to R9 on each record in turn; the first failure ends the run, the
+// records before it keep their new data.
+HRESULT OperateOnRecords(RecomputeFn in_recompute, const PLMCfgEeExpressionContext& in_context,
+                         const Operand& in_operand, unsigned char in_evolution,
+                         std::vector<ORXCfgExpressionData>& io_records) {
+  HRESULT rc = S_OK;
+  for (ORXCfgExpressionData& record : io_records) {
+    MapPtr map;  // R9: emptied and deleted once the record is rewritten, or at a failure
+    rc = OperateOnRecord(in_context, in_operand, in_evolution, record, map);
+    if (FAILED(rc)) break;
+    ORX_CFG_TRACE("args pDomToExprMap for computeORXCfgExpressionData: " << TextOf(*map));
+    rc = Recompute(in_recompute, in_context, *map, record);
+    if (FAILED(rc)) break;
+  }
+  return rc;
+}
+
 }  // namespace
 
 HRESULT ORXCfgExpressionKernelServices::performOperation(const ORXCfgExpressionContext& in_context,
@@ -1138,20 +1179,10 @@ HRESULT ORXCfgExpressionKernelServices::performOperation(const ORXCfgExpressionC
     }
     if (!operand.pChange) {
       ORX_CFG_TRACE("Change not found in ctxt, computing it");
-      PLMCfgEePredefEff* pMade = nullptr;
-      rc = computePLMCfgEePredefEff(context, *session.pModelerCtxt, in_change, pMade);
-      madeChange.reset(pMade);
-      if (FAILED(rc)) {
-        ORX_CFG_TRACE_ERROR("ERROR: Unable to compute PLMCfgEePredefEff.");
-        break;
-      }
-      if (!pMade) {
-        rc = E_FAIL;
-        ORX_CFG_TRACE_ERROR("ERROR: Call to ComputePLMCfgEePredefEff has failed");
-        break;
-      }
-      operand.pChange = pMade;
-      ORX_CFG_TRACE(" pNamedEff recreated from input change: " << TextOf(*pMade) << "========");
+      rc = ComputeNamedEff(context, *session.pModelerCtxt, in_change, madeChange);
+      if (FAILED(rc)) break;
+      operand.pChange = madeChange.get();
+      ORX_CFG_TRACE(" pNamedEff recreated from input change: " << TextOf(*madeChange) << "========");
     }
     // An unsupported kind is refused before any record, so that an empty
     // vector does not report it as a success.
@@ -1160,17 +1191,7 @@ HRESULT ORXCfgExpressionKernelServices::performOperation(const ORXCfgExpressionC
       ORX_CFG_TRACE_ERROR("ERROR: Unexpected operation type : " << static_cast<int>(in_kind));
       break;
     }
-    for (ORXCfgExpressionData& record : io_records) {
-      MapPtr map;  // R9: emptied and deleted once the record is rewritten, or at a failure
-      rc = OperateOnRecord(context, operand, in_evolution, record, map);
-      if (FAILED(rc)) break;
-      ORX_CFG_TRACE("args pDomToExprMap for computeORXCfgExpressionData: " << TextOf(*map));
-      rc = computeORXCfgExpressionData(context, *map, record);
-      if (FAILED(rc)) {
-        ORX_CFG_TRACE_ERROR("ERROR: computeORXCfgExpressionData FAILED.");
-        break;
-      }
-    }
+    rc = OperateOnRecords(&computeORXCfgExpressionData, context, operand, in_evolution, io_records);
   } while (false);
   ORX_CFG_TRACE_RC(rc);
   return rc;
@@ -1196,16 +1217,8 @@ HRESULT ORXCfgExpressionKernelServices::performOperation(const ORXCfgExpressionC
       ORX_CFG_TRACE_ERROR("ERROR : SelectedBy is not supported on Java side.");
       break;
     }
-    rc = ParseXML(session, in_operationXML, parsed);
-    if (FAILED(rc)) {
-      ORX_CFG_TRACE_ERROR("ERROR: ORXCfgXMLExprParser::Read FAILED.");
-      break;
-    }
-    if (!parsed) {
-      rc = E_FAIL;
-      ORX_CFG_TRACE_ERROR("ERROR : PLMCfgExpressionParser::Read FAILED");
-      break;
-    }
+    rc = ParseXML(session, in_operationXML, "ERROR : PLMCfgExpressionParser::Read FAILED", parsed);
+    if (FAILED(rc)) break;
     Operand operand;
     operand.kind = in_kind;
     operand.pExpression = PLMCfgEeEffectivityExpression::cast(parsed.get());
@@ -1215,17 +1228,7 @@ HRESULT ORXCfgExpressionKernelServices::performOperation(const ORXCfgExpressionC
           "ERROR: Retrieved OperationExpression from XML Expression isn't a PLMCfgEeEffectivityExpression.");
       break;
     }
-    for (ORXCfgExpressionData& record : io_records) {
-      MapPtr map;  // R9: emptied and deleted once the record is rewritten, or at a failure
-      rc = OperateOnRecord(context, operand, in_evolution, record, map);
-      if (FAILED(rc)) break;
-      ORX_CFG_TRACE("args pDomToExprMap for computeORXCfgExpressionData: " << TextOf(*map));
-      rc = computeORXCfgExpressionData(context, *map, record);
-      if (FAILED(rc)) {
-        ORX_CFG_TRACE_ERROR("ERROR: computeORXCfgExpressionData FAILED.");
-        break;
-      }
-    }
+    rc = OperateOnRecords(&computeORXCfgExpressionData, context, operand, in_evolution, io_records);
   } while (false);
   ORX_CFG_TRACE_RC(rc);
   return rc;
@@ -1251,17 +1254,8 @@ HRESULT ReadRecordMap(const PLMCfgEeExpressionContext& in_context, const ORXCfgE
     return rc;
   }
   PLMCfgBinaryExprParser::PLMCfgEffectivityDecouplingStatus status = PLMCfgBinaryExprParser::NotClassified;
-  PLMCfgInMap* pRead = nullptr;
-  rc = PLMCfgBinaryExprParser::Read(binData, pRead, status, 0, -2);
-  out_map.reset(pRead);
-  if (FAILED(rc)) {
-    ORX_CFG_TRACE_ERROR("ERROR: Call to PLMCfgBinaryExprParser::Read() has failed.");
-    return rc;
-  }
-  if (!out_map) {
-    ORX_CFG_TRACE_ERROR("Domain to expression map is null.");
-    return E_FAIL;
-  }
+  rc = ReadDomainMap(binData, &status, out_map);
+  if (FAILED(rc)) return rc;
   const PLMCfgInIntHolder evolution(CfgDomain_ConfigChange_Evolution), variant(CfgDomain_ConfigChange_Variant);
   const bool decoupled = out_map->ContainsKey(evolution) || out_map->ContainsKey(variant);
   if (!decoupled || (in_domain == CfgDomain_ConfigChange && status != PLMCfgBinaryExprParser::Decoupled)) {
@@ -1288,19 +1282,24 @@ HRESULT ReadRecordMap(const PLMCfgEeExpressionContext& in_context, const ORXCfgE
   return S_OK;
 }
 
-// Parses one XML text into a new expression, with its own expression data.
+// Parses one XML text of a record into a new expression.
 HRESULT ParseRecordXML(EngineSession& io_session, const ORXUnicodeString& in_text,
                        std::unique_ptr<PLMCfgEeExpression>& out_expr) {
-  HRESULT rc = ParseXML(io_session, in_text, out_expr);
+  return ParseXML(io_session, in_text, "ERROR: pEeExprFromXML is a NULL pointer.", out_expr);
+}
+
+// Puts a record's new expression into its map under in_domain, the map then
+// owning it (on a refusal it stays with io_parsed), and recomputes the record.
+HRESULT PutAndRecompute(RecomputeFn in_recompute, const PLMCfgEeExpressionContext& in_context, int in_domain,
+                        std::unique_ptr<PLMCfgEeExpression>& io_parsed, PLMCfgInMap& io_map,
+                        ORXCfgExpressionData& io_record) {
+  const HRESULT rc = io_map.Put(PLMCfgInIntHolder(in_domain), io_parsed.get());
   if (FAILED(rc)) {
-    ORX_CFG_TRACE_ERROR("ERROR: ORXCfgXMLExprParser::Read FAILED.");
+    ORX_CFG_TRACE_ERROR("ERROR: Unable to add the expression into the map.");
     return rc;
   }
-  if (!out_expr) {
-    ORX_CFG_TRACE_ERROR("ERROR: pEeExprFromXML is a NULL pointer.");
-    return E_FAIL;
-  }
-  return rc;
+  io_parsed.release();  // the map's now
+  return Recompute(in_recompute, in_context, io_map, io_record);
 }
 
 MapPtr NewExpressionMap() { return MapPtr(new PLMCfgInMap(PLMCfgInIntHolder::sType(), PLMCfgEeExpression::sType())); }
@@ -1333,17 +1332,8 @@ HRESULT ORXCfgExpressionKernelServices::setEffectivitiesExpressionData(
       rc = ParseRecordXML(session, in_XMLExpressions[i], parsed);
       if (FAILED(rc)) break;
       if (!map) map = NewExpressionMap();
-      rc = map->Put(PLMCfgInIntHolder(in_domain), parsed.get());
-      if (FAILED(rc)) {
-        ORX_CFG_TRACE_ERROR("ERROR: Unable to add the expression into the map.");
-        break;
-      }
-      parsed.release();  // the map's now
-      rc = computeORXCfgExpressionData(context, *map, io_records[i]);
-      if (FAILED(rc)) {
-        ORX_CFG_TRACE_ERROR("ERROR: computeORXCfgExpressionData FAILED.");
-        break;
-      }
+      rc = PutAndRecompute(&computeORXCfgExpressionData, context, in_domain, parsed, *map, io_records[i]);
+      if (FAILED(rc)) break;
     }
   } while (false);
   ORX_CFG_TRACE_RC(rc);
@@ -1373,8 +1363,7 @@ HRESULT ORXCfgExpressionKernelServices::setEffectivitiesExpressionData(
         ORX_CFG_TRACE_ERROR("ERROR: Unable to add the expression into the map.");
         break;
       }
-      const HRESULT computed = computeORXCfgExpressionData(context, *map, record);
-      if (FAILED(computed)) ORX_CFG_TRACE_ERROR("ERROR: computeORXCfgExpressionData FAILED.");
+      const HRESULT computed = Recompute(&computeORXCfgExpressionData, context, *map, record);
       // Taken out again whatever the computation gave, so that the map never
       // deletes it.
       rc = map->Remove(key);
@@ -1423,17 +1412,8 @@ HRESULT ORXCfgExpressionKernelServices::setFilterExpressionData(const ORXCfgExpr
       if (FAILED(rc)) break;
       if (PLMCfgEeFilterExpression* pFilter = PLMCfgEeFilterExpression::cast(parsed.get()))
         if (pFilter->m_view == 3) pFilter->m_view = static_cast<int>(view);
-      rc = map->Put(PLMCfgInIntHolder(in_domain), parsed.get());
-      if (FAILED(rc)) {
-        ORX_CFG_TRACE_ERROR("ERROR: Unable to add the expression into the map.");
-        break;
-      }
-      parsed.release();  // the map's now
-      rc = computeORXCfgExpressionData(context, *map, io_records.back());
-      if (FAILED(rc)) {
-        ORX_CFG_TRACE_ERROR("ERROR: computeORXCfgExpressionData FAILED.");
-        break;
-      }
+      rc = PutAndRecompute(&computeORXCfgExpressionData, context, in_domain, parsed, *map, io_records.back());
+      if (FAILED(rc)) break;
     }
   } while (false);
   ORX_CFG_TRACE_RC(rc);

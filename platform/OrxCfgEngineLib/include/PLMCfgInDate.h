@@ -18,6 +18,12 @@ public:
   static HRESULT FromCalendar(int in_year, int in_month, int in_day, int in_hour, int in_minute,
                               int in_second, PLMCfgInDate& out_date);
 
+  // Reads the text form that toString writes: "YYYY-MM-DDThh:mm:ssZ", the
+  // year with at least four digits and an optional '-', so every date the
+  // engine holds reads back. E_INVALIDARG (out unchanged) for any other text
+  // or a date outside the 64-bit range of seconds.
+  static HRESULT FromText(const char* in_text, PLMCfgInDate& out_date);
+
   long long getSeconds() const { return m_seconds; }
   void setSeconds(long long in_seconds) { m_seconds = in_seconds; }
 
@@ -26,7 +32,7 @@ public:
   friend bool operator<(const PLMCfgInDate& a, const PLMCfgInDate& b) { return a.m_seconds < b.m_seconds; }
   friend bool operator<=(const PLMCfgInDate& a, const PLMCfgInDate& b) { return a.m_seconds <= b.m_seconds; }
 
-  PLMCfgInString toString() const override;  // "YYYY-MM-DDThh:mm:ssZ"
+  PLMCfgInString toString() const override;  // "YYYY-MM-DDThh:mm:ssZ" (years beyond 9999 or before 0 in full)
   unsigned int hash() const override;
   unsigned char equals(const PLMCfgInObjectVal& in_other) const override;
   PLMCfgInObjectVal& clone(char* in_place) const override;

@@ -1,6 +1,7 @@
 #include "PLMCfgInDate.h"
 
 #include <cstdio>
+#include <limits>
 #include <new>
 
 PLMCFGIN_DEFINE_TYPE(PLMCfgInDate, PLMCfgInObjectVal)
@@ -54,6 +55,39 @@ HRESULT PLMCfgInDate::FromCalendar(int in_year, int in_month, int in_day, int in
   return S_OK;
 }
 
+HRESULT PLMCfgInDate::FromText(const char* in_text, PLMCfgInDate& out_date) {
+  if (!in_text) return E_INVALIDARG;
+  const char* p = in_text;
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  long long year = 0;
+  int digits = 0;
+  for (; *p >= '0' && *p <= '9'; ++p, ++digits) {
+    if (digits == 15) return E_INVALIDARG;  // far beyond the range of seconds
+    year = year * 10 + (*p - '0');
+  }
+  if (digits < 4) return E_INVALIDARG;
+  if (negative) year = -year;
+  // The rest has the fixed form "-MM-DDThh:mm:ssZ".
+  const char* form = "-dd-ddTdd:dd:ddZ";
+  for (int i = 0; i < 16; ++i) {
+    const char c = p[i];
+    if (form[i] == 'd' ? (c < '0' || c > '9') : c != form[i]) return E_INVALIDARG;
+  }
+  if (p[16]) return E_INVALIDARG;
+  auto num = [p](int at) { return (p[at] - '0') * 10 + (p[at + 1] - '0'); };
+  const int month = num(1), day = num(4), hour = num(7), minute = num(10), second = num(13);
+  if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return E_INVALIDARG;
+  if (hour > 23 || minute > 59 || second > 59) return E_INVALIDARG;
+  const long long days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+  // Wide arithmetic: the first day of the range starts before its first second.
+  const __int128 seconds = static_cast<__int128>(days) * 86400 + hour * 3600LL + minute * 60LL + second;
+  if (seconds < std::numeric_limits<long long>::min() || seconds > std::numeric_limits<long long>::max())
+    return E_INVALIDARG;
+  out_date.m_seconds = static_cast<long long>(seconds);
+  return S_OK;
+}
+
 PLMCfgInString PLMCfgInDate::toString() const {
   // Floor division without negating: every 64-bit count of seconds has a text.
   long long days = m_seconds / 86400;
@@ -66,8 +100,9 @@ PLMCfgInString PLMCfgInDate::toString() const {
   unsigned m, d;
   CivilFromDays(days, y, m, d);
   char text[64];
-  std::snprintf(text, sizeof text, "%04lld-%02u-%02uT%02lld:%02lld:%02lldZ", y, m, d, rest / 3600, (rest / 60) % 60,
-                rest % 60);
+  // The year's magnitude in at least four digits, a '-' before it when negative.
+  std::snprintf(text, sizeof text, "%s%04lld-%02u-%02uT%02lld:%02lld:%02lldZ", y < 0 ? "-" : "", y < 0 ? -y : y, m, d,
+                rest / 3600, (rest / 60) % 60, rest % 60);
   return PLMCfgInString(text);
 }
 

@@ -24,21 +24,9 @@ bool ParseInt(const char* in_text, int& out_value) {
 }
 
 bool ParseDate(const char* in_text, long long& out_seconds) {
-  // Fixed form, 20 characters.
-  const char* form = "dddd-dd-ddTdd:dd:ddZ";
-  for (int i = 0; i < 20; ++i) {
-    char c = in_text[i];
-    if (form[i] == 'd' ? (c < '0' || c > '9') : c != form[i]) return false;
-  }
-  if (in_text[20]) return false;
-  auto num = [&](int at, int n) {
-    int v = 0;
-    for (int i = 0; i < n; ++i) v = v * 10 + (in_text[at + i] - '0');
-    return v;
-  };
+  // The engine's own text form, so that every date written reads back.
   PLMCfgInDate date;
-  if (FAILED(PLMCfgInDate::FromCalendar(num(0, 4), num(5, 2), num(8, 2), num(11, 2), num(14, 2), num(17, 2), date)))
-    return false;
+  if (FAILED(PLMCfgInDate::FromText(in_text, date))) return false;
   out_seconds = date.getSeconds();
   return true;
 }

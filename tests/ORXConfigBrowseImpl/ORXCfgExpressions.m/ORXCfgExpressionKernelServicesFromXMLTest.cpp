@@ -25,9 +25,9 @@ const ORXUnicodeString kRed = Eff(Ctx("Bike", Opt("Color", "Red")));
 const ORXUnicodeString kBlue = Eff(Ctx("Bike", Opt("Color", "Blue")));
 const ORXUnicodeString kBell = Eff(Ctx("Bike", Opt("Extras", "Bell")));
 const ORXUnicodeString kPetrol = Eff(Ctx("Car", Opt("Engine", "Petrol")));
-// Global criteria on variant options only: a domain-2 binary of these is read
-// back as it was written, whether or not the engine classifies it for
-// decoupling (its evolution part constrains nothing, so it is not split).
+// Global criteria on variant options only. Kept under a domain other than 2,
+// a binary of these is never classified for decoupling: it is read back as
+// written (under domain 2 it would be read with its variant part beside it).
 const ORXUnicodeString kGlobalRed = Eff("<Global>" + Opt("Color", "Red") + "</Global>");
 const ORXUnicodeString kGlobalPetrol = Eff("<Global>" + Opt("Engine", "Petrol") + "</Global>");
 const Predicate kIsRed = [](const Config& c) { return On(c, "Bike") && Takes(c, "Red"); };
@@ -88,7 +88,7 @@ TEST(ORXCfgExpressionKernelServicesFromXML, OneTextPerRecord) {
   }
 
   // Existing records: what the new entry replaces, by the decoupling rules.
-  const ORXCfgExpressionData plain = RecordOf({{2, kGlobalRed}});
+  const ORXCfgExpressionData plain = RecordOf({{3, kGlobalRed}});
   const ORXCfgExpressionData decoupled = RecordOf({{4, kRed}, {5, kBlue}});
   const ORXCfgExpressionData variantOnly = RecordOf({{5, kBlue}});
   struct Row {
@@ -120,6 +120,10 @@ TEST(ORXCfgExpressionKernelServicesFromXML, OneTextPerRecord) {
         "config change."},
        nullptr},
       {"decoupled, domain 3 refused", decoupled, 3, E_FAIL, {}, {"ERROR: Unspported domain"}, nullptr},
+      // Variant criteria alone split too (their evolution part constrains
+      // nothing): the map read is decoupled, so domain 3 is refused.
+      {"decouplable variant only, domain 3 refused", RecordOf({{2, kGlobalRed}}), 3, E_FAIL, {},
+       {"ERROR: Unspported domain"}, nullptr},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
@@ -141,7 +145,7 @@ TEST(ORXCfgExpressionKernelServicesFromXML, OneTextPerRecord) {
 // Failures: the records before the failing one are rewritten, the others untouched.
 TEST(ORXCfgExpressionKernelServicesFromXML, FailuresOfOneTextPerRecord) {
   const ORXCfgExpressionData decoupled = RecordOf({{4, kRed}, {5, kBlue}});
-  const ORXCfgExpressionData plain = RecordOf({{2, kGlobalRed}});
+  const ORXCfgExpressionData plain = RecordOf({{3, kGlobalRed}});
   {
     Records records{plain, plain};
     CfgTraceCapture capture(kChannel);
@@ -194,7 +198,7 @@ TEST(ORXCfgExpressionKernelServicesFromXML, OneTextForEveryRecord) {
   }
   {  // Each record is merged with its own other domains; the shared
      // expression is deleted once (the sanitizers watch).
-    Records records{RecordOf({{4, kRed}, {5, kBlue}}), RecordOf({{2, kGlobalPetrol}}), ORXCfgExpressionData()};
+    Records records{RecordOf({{4, kRed}, {5, kBlue}}), RecordOf({{3, kGlobalPetrol}}), ORXCfgExpressionData()};
     ASSERT_EQ(KS::setEffectivitiesExpressionData(BikeAndCar(), kBell, CfgDomain_ConfigChange_Variant, records), S_OK);
     ExpectRecord(ctx, records[0], {{4, kIsRed}, {5, kIsBell}});
     ExpectRecord(ctx, records[1], {{5, kIsBell}});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
 #include <string>
 
 #include "PLMCfgInDate.h"
@@ -48,4 +49,30 @@ TEST(PLMCfgInDate, TextAtTheEndsOfTheAxis) {
   ASSERT_GE(last.size(), 10u);
   EXPECT_EQ(first.substr(first.size() - 10), "T08:29:52Z");
   EXPECT_EQ(last.substr(last.size() - 10), "T15:30:07Z");
+}
+
+// Every date has a text, and that text reads back to the same date.
+TEST(PLMCfgInDate, TextReadsBackForEveryRange) {
+  const long long seconds[] = {0, -1, 1, 86399, -86401, 1767225600, 253402300799, 253402300800,
+                               -62167219201, std::numeric_limits<long long>::min(),
+                               std::numeric_limits<long long>::max()};
+  for (long long s : seconds) {
+    const PLMCfgInDate date(s);
+    PLMCfgInDate back(42);
+    ASSERT_EQ(PLMCfgInDate::FromText(date.toString().ConvertToChar(), back), S_OK) << s;
+    EXPECT_EQ(back.getSeconds(), s) << date.toString().ConvertToChar();
+  }
+}
+
+TEST(PLMCfgInDate, FromTextRefusesOtherTexts) {
+  const char* bad[] = {"", "2026-01-01", "026-01-01T00:00:00Z", "2026-13-01T00:00:00Z", "2026-02-30T00:00:00Z",
+                       "2026-01-01T24:00:00Z", "2026-01-01T00:00:00", "+2026-01-01T00:00:00Z",
+                       "2026-01-01T00:00:00Zx", "-292277022658-01-01T00:00:00Z", "9999999999999999-01-01T00:00:00Z"};
+  for (const char* text : bad) {
+    PLMCfgInDate date(7);
+    EXPECT_EQ(PLMCfgInDate::FromText(text, date), E_INVALIDARG) << text;
+    EXPECT_EQ(date.getSeconds(), 7) << text;
+  }
+  PLMCfgInDate none(7);
+  EXPECT_EQ(PLMCfgInDate::FromText(nullptr, none), E_INVALIDARG);
 }
