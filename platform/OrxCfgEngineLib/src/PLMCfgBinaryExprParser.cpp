@@ -176,13 +176,19 @@ HRESULT PLMCfgBinaryExprParser::Read(PLMCfgBinaryExprData& in_data, PLMCfgInMap*
     PLMCfgEeEffectivityExpression* variant = nullptr;
     const HRESULT classified = ClassifyForDecoupling(*configChange, evolution, variant);
     std::unique_ptr<PLMCfgEeEffectivityExpression> keepEvolution(evolution), keepVariant(variant);
-    if (classified == S_OK && evolution && variant) {
-      evolution->m_domain = kDomainEvolution;
-      variant->m_domain = kDomainVariant;
-      hr = pMap->Put(PLMCfgInIntHolder(kDomainEvolution), evolution);
-      if (SUCCEEDED(hr)) keepEvolution.release();
-      if (SUCCEEDED(hr)) hr = pMap->Put(PLMCfgInIntHolder(kDomainVariant), variant);
-      if (SUCCEEDED(hr)) keepVariant.release();
+    if (classified == S_OK && (evolution || variant)) {
+      // A part that constrains nothing is not given: the split holds with
+      // the parts there are.
+      if (evolution) {
+        evolution->m_domain = kDomainEvolution;
+        hr = pMap->Put(PLMCfgInIntHolder(kDomainEvolution), evolution);
+        if (SUCCEEDED(hr)) keepEvolution.release();
+      }
+      if (SUCCEEDED(hr) && variant) {
+        variant->m_domain = kDomainVariant;
+        hr = pMap->Put(PLMCfgInIntHolder(kDomainVariant), variant);
+        if (SUCCEEDED(hr)) keepVariant.release();
+      }
       if (FAILED(hr)) {
         DeleteMap(pMap);
         return hr;
