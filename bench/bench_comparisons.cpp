@@ -7,21 +7,20 @@
 // literals. Each question is measured three ways in one run:
 //   Service     the service on the two compiled binaries (read, merge, build, decide);
 //   ServiceSat  the same with the node budget at zero (the SAT path alone);
-//   Bare        the decision alone, on formulas and an encoding built beforehand.
+//   Bare        the decision alone, on functions of an engine decision space
+//               (PLMCfgFltDecisionSpace) built beforehand.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <map>
 #include <random>
 
-#include "../platform/OrxCfgEngineLib/src/PLMCfgFltEffectivitySpace.h"
 #include "ORXCfgExpressionComparisonServices.h"
 #include "ORXCfgTypesConversionServices.h"
 #include "PLMCfgBioBufferOut.h"
 #include "PLMCfgCompiledBinaryParser.h"
+#include "PLMCfgFltDecisionSpace.h"
 #include "PLMCfgFltEffectivity.h"
-
-using namespace PLMCfgCore;
 
 namespace {
 
@@ -138,9 +137,8 @@ ORXBinary Bytes(const PLMCfgFltEffectivity& in_eff) {
 struct Pair {
   ORXBinary a, b;
   // Pre-built forms for the bare decision.
-  PLMCfgFltSpace space;
-  Formula f;
-  FormulaRef fa = kInvalidFormula, fb = kInvalidFormula;
+  PLMCfgFltDecisionSpace space;
+  PLMCfgFltFunction fa = kInvalidFunction, fb = kInvalidFunction, fx = kInvalidFunction;
 };
 
 Pair& GetPair(size_t in_literals, Kind in_kind) {
@@ -151,11 +149,12 @@ Pair& GetPair(size_t in_literals, Kind in_kind) {
     const PLMCfgFltSop a = Table(in_literals, 1), b = Other(a, in_kind, in_literals);
     p->a = Bytes(Effectivity(a));
     p->b = Bytes(Effectivity(b));
-    PLMCfgFltSpace::Remap r;
+    PLMCfgFltRemap r;
     p->space.Merge(Criteria(), r);
-    p->fa = p->space.AddSop(p->f, a);
-    p->fb = p->space.AddSop(p->f, b);
-    p->space.Build(p->f);
+    p->fa = p->space.Sop(a);
+    p->fb = p->space.Sop(b);
+    p->fx = p->space.Xor(p->fa, p->fb);
+    p->space.Build();
   }
   return *p;
 }
@@ -181,23 +180,20 @@ void Service(benchmark::State& state, Q in_q, Kind in_kind, size_t in_budget) {
 
 void Bare(benchmark::State& state, Q in_q, Kind in_kind) {
   Pair& p = GetPair(static_cast<size_t>(state.range(0)), in_kind);
-  Decider d(p.space.GetEncoding());
-  bool yes = false;
-  DecisionPath path = DecisionPath::kBdd;
+  const PLMCfgEeSemanticOptions opt;
+  bool yes = false, bySat = false;
   for (auto _ : state) {
-    HRESULT hr = in_q == kEqual     ? d.Equivalent(p.f, p.fa, p.fb, yes, &path)
-                 : in_q == kInclude ? d.Implies(p.f, p.fb, p.fa, yes, &path)
-                                    : d.Intersects(p.f, p.fa, p.fb, yes, &path);
+    HRESULT hr = in_q == kEqual     ? p.space.Equivalent(p.fa, p.fb, opt, yes, &bySat)
+                 : in_q == kInclude ? p.space.Implies(p.fb, p.fa, opt, yes, &bySat)
+                                    : p.space.Intersects(p.fa, p.fb, opt, yes, &bySat);
     if (FAILED(hr)) state.SkipWithError("decision failed");
     benchmark::DoNotOptimize(yes);
   }
   state.counters["answer"] = yes;
-  state.counters["sat"] = path == DecisionPath::kSat;
+  state.counters["sat"] = bySat;
   // Nodes a BDD decision makes for this pair (both sides and their exclusive-or).
-  BddManager mgr(p.space.GetEncoding().VarCount());
-  std::vector<BddRef> both;
-  if (SUCCEEDED(FormulaToBdd(p.space.GetEncoding(), mgr, p.f, {p.fa, p.fb}, both))) mgr.Xor(both[0], both[1]);
-  state.counters["nodes"] = static_cast<double>(mgr.InternalNodes());
+  size_t nodes = 0;
+  state.counters["nodes"] = SUCCEEDED(p.space.NodeCount({p.fx}, opt, nodes)) ? static_cast<double>(nodes) : -1;
 }
 
 int Register() {

@@ -1,6 +1,8 @@
 #include "PLMCfgFltEffectivitySpace.h"
 
 #include <algorithm>
+#include <set>
+#include <tuple>
 
 #include "PLMCfgCoreIsop.h"
 
@@ -14,24 +16,50 @@ int FindValue(const std::vector<PLMCfgInGuid>& in_values, const PLMCfgInGuid& in
   return -1;
 }
 
-}  // namespace
+// No two criteria of the table are the same criterion (a merge would unite them).
+bool DistinctIdentities(const std::vector<PLMCfgFltCriterion>& in_table) {
+  std::set<std::tuple<uint8_t, uint8_t, PLMCfgInGuid>> seen;
+  for (const PLMCfgFltCriterion& c : in_table)
+    if (!seen.emplace(c.kind, c.series, c.id).second) return false;
+  return true;
+}
 
-HRESULT PLMCfgFltSpace::Merge(const std::vector<PLMCfgFltCriterion>& in_table, Remap& out_remap) {
+bool SameTable(const std::vector<PLMCfgFltCriterion>& a, const std::vector<PLMCfgFltCriterion>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (!a[i].SameIdentity(b[i]) || a[i].flag != b[i].flag || a[i].values != b[i].values || a[i].keys != b[i].keys)
+      return false;
+  return true;
+}
+
+void IdentityRemap(const std::vector<PLMCfgFltCriterion>& in_table, PLMCfgFltRemap& out_remap) {
+  out_remap.criterion.resize(in_table.size());
+  out_remap.values.resize(in_table.size());
+  for (uint32_t c = 0; c < in_table.size(); ++c) {
+    out_remap.criterion[c] = c;
+    out_remap.values[c].resize(in_table[c].values.size());
+    for (uint32_t v = 0; v < out_remap.values[c].size(); ++v) out_remap.values[c][v] = v;
+  }
+}
+
+// Merges in_table into io_table; on failure io_table may hold part of it.
+HRESULT MergeTable(std::vector<PLMCfgFltCriterion>& io_table, const std::vector<PLMCfgFltCriterion>& in_table,
+                   PLMCfgFltRemap& out_remap) {
   out_remap.criterion.assign(in_table.size(), 0);
   out_remap.values.assign(in_table.size(), {});
   for (size_t c = 0; c < in_table.size(); ++c) {
     const PLMCfgFltCriterion& in = in_table[c];
     size_t j = 0;
-    while (j < m_criteria.size() && !m_criteria[j].SameIdentity(in)) ++j;
+    while (j < io_table.size() && !io_table[j].SameIdentity(in)) ++j;
     std::vector<uint32_t>& vmap = out_remap.values[c];
     vmap.resize(in.values.size());
-    if (j == m_criteria.size()) {
-      m_criteria.push_back(in);
+    if (j == io_table.size()) {
+      io_table.push_back(in);
       for (uint32_t v = 0; v < in.values.size(); ++v) vmap[v] = v;
       out_remap.criterion[c] = static_cast<uint32_t>(j);
       continue;
     }
-    PLMCfgFltCriterion& here = m_criteria[j];
+    PLMCfgFltCriterion& here = io_table[j];
     out_remap.criterion[c] = static_cast<uint32_t>(j);
     if (in.kind == PLMCfgFltCriterion::kMilestone) {
       // Positions are only comparable over the same track order.
@@ -59,6 +87,41 @@ HRESULT PLMCfgFltSpace::Merge(const std::vector<PLMCfgFltCriterion>& in_table, R
       }
     }
   }
+  return S_OK;
+}
+
+}  // namespace
+
+HRESULT PLMCfgFltSpace::Merge(const std::vector<PLMCfgFltCriterion>& in_table, Remap& out_remap) {
+  // Two exact shortcuts: the first table of a space, when its criteria are
+  // distinct, is taken as it stands; a table equal to the space's maps onto itself.
+  const bool first = m_criteria.empty() && DistinctIdentities(in_table);
+  if (first || SameTable(m_criteria, in_table)) {
+    if (first) m_criteria = in_table;
+    IdentityRemap(in_table, out_remap);
+    return S_OK;
+  }
+  // A merge only appends criteria and values and sets named-effectivity
+  // flags, so sizes and flags are enough to undo one that fails halfway.
+  struct Mark {
+    size_t values, keys;
+    uint8_t flag;
+  };
+  std::vector<Mark> marks;
+  marks.reserve(m_criteria.size());
+  for (const PLMCfgFltCriterion& c : m_criteria) marks.push_back(Mark{c.values.size(), c.keys.size(), c.flag});
+  Remap remap;
+  HRESULT hr = MergeTable(m_criteria, in_table, remap);
+  if (FAILED(hr)) {
+    m_criteria.resize(marks.size());
+    for (size_t i = 0; i < marks.size(); ++i) {
+      m_criteria[i].values.resize(marks[i].values);
+      m_criteria[i].keys.resize(marks[i].keys);
+      m_criteria[i].flag = marks[i].flag;
+    }
+    return hr;
+  }
+  out_remap = std::move(remap);
   return S_OK;
 }
 
@@ -165,7 +228,7 @@ bool PLMCfgFltSpace::NormalizeRange(uint32_t in_criterion, ValueRange& io_r) con
   return true;
 }
 
-HRESULT PLMCfgFltSpace::Build(const Formula& in_f) {
+HRESULT PLMCfgFltSpace::Build(const Formula& in_f, ValidityMode in_mode) {
   std::vector<DomainDesc> descs;
   for (const PLMCfgFltCriterion& c : m_criteria) {
     const uint32_t n = static_cast<uint32_t>(c.values.size());
@@ -184,7 +247,7 @@ HRESULT PLMCfgFltSpace::Build(const Formula& in_f) {
   }
   CollectBoundaries(in_f, descs);
   Encoding enc;
-  HRESULT hr = Encoding::Build(descs, ValidityMode::kValid, enc);
+  HRESULT hr = Encoding::Build(descs, in_mode, enc);
   if (FAILED(hr)) return hr;
   m_encoding = std::move(enc);
   return S_OK;

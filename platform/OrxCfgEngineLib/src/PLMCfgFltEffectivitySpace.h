@@ -4,6 +4,9 @@
 // domains (features, opaque named effectivities) before evolution ones, each
 // in table order, so the variable order follows the table.
 //
+// Internal to the engine library: other libraries reach it through
+// PLMCfgFltDecisionSpace, so no core type leaves the engine.
+//
 // Use: fill the table (Merge, or directly), add the functions to one
 // Formula (AddSop), then Build once: it collects the boundary points every
 // range uses and fixes the encoding. SopOf reads a BDD back as a sum of
@@ -20,22 +23,20 @@
 #include "PLMCfgCoreEncoding.h"
 #include "PLMCfgCoreFormula.h"
 #include "PLMCfgEeSemanticOptions.h"
+#include "PLMCfgFltDecisionSpace.h"
 #include "PLMCfgFltEffectivity.h"
 
 class PLMCfgFltSpace {
 public:
   // How the criteria and values of a merged table map onto this one.
-  struct Remap {
-    std::vector<uint32_t> criterion;            // merged index -> index here
-    std::vector<std::vector<uint32_t>> values;  // per merged criterion: value index -> index here
-  };
+  typedef PLMCfgFltRemap Remap;
 
   std::vector<PLMCfgFltCriterion>& Criteria() { return m_criteria; }
   const std::vector<PLMCfgFltCriterion>& Criteria() const { return m_criteria; }
 
   // Adds the criteria of in_table (same identity: the value tables are
   // united by GUID; a tree element with two parents, or milestone tracks
-  // whose orders differ, give E_FAIL).
+  // whose orders differ, give E_FAIL and leave the table as it was).
   HRESULT Merge(const std::vector<PLMCfgFltCriterion>& in_table, Remap& out_remap);
   // A sum of products of a merged table, rewritten onto this one.
   static void RemapSop(const PLMCfgFltSop& in_sop, const Remap& in_remap, PLMCfgFltSop& out_sop);
@@ -56,9 +57,11 @@ public:
   // when the range holds none. Other criteria: unchanged, true.
   bool NormalizeRange(uint32_t in_criterion, PLMCfgCore::ValueRange& io_range) const;
 
-  // Fixes the encoding for the table and the boundary points of io_f.
-  // E_INVALIDARG when a criterion cannot be encoded (no value where one is needed).
-  HRESULT Build(const PLMCfgCore::Formula& in_f);
+  // Fixes the encoding for the table and the boundary points of in_f, with
+  // exclusive features read in in_mode. E_INVALIDARG when a criterion cannot
+  // be encoded (no value where one is needed); the encoding is then unchanged.
+  HRESULT Build(const PLMCfgCore::Formula& in_f,
+                PLMCfgCore::ValidityMode in_mode = PLMCfgCore::ValidityMode::kValid);
   const PLMCfgCore::Encoding& GetEncoding() const { return m_encoding; }
 
   // The sum of products of f (Build done). E_OUTOFMEMORY beyond the budget

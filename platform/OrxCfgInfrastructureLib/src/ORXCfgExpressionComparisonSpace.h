@@ -1,15 +1,14 @@
 #pragma once
 // Internal to the infrastructure library: compiled binaries read and put onto
-// the decision core for the comparisons and the classification.
+// the engine's decision space for the comparisons and the classification.
 //
-// A CompiledSide is one binary read for one view; ComparisonSpace merges the
-// criteria tables of the sides it is given (the engine's PLMCfgFltSpace),
-// builds per model the formula of each side (the conjunction of its entries'
-// functions) and answers questions through PLMCfgCore::Decider.
+// A CompiledSide is one binary read for one view; Decide merges the criteria
+// tables of the two sides in one engine decision space (PLMCfgFltDecisionSpace),
+// makes per model the function of each side (the conjunction of its entries'
+// functions) and asks the engine the question, model by model.
 #include <memory>
 #include <vector>
 
-#include "../../OrxCfgEngineLib/src/PLMCfgFltEffectivitySpace.h"
 #include "ORXBinary.h"
 #include "ORXResult.h"
 #include "PLMCfgEeSemanticOptions.h"
@@ -26,8 +25,11 @@ struct CompiledSide {
   bool valid = true;                           // comparison mode 1
 };
 
-// Reads in_binary (E_UNABLE_TO_READ_COMPILED_FORM when empty or unreadable)
-// and picks the entries of in_view (0..2, or kNoView). E_INVALIDARG for a view
+// Reads the compiled effectivity of in_binary: E_UNABLE_TO_READ_COMPILED_FORM
+// when empty or not an effectivity, the parser's failure when unreadable;
+// out_eff is unchanged on failure.
+HRESULT ReadEffectivity(const ORXBinary& in_binary, std::unique_ptr<PLMCfgFltEffectivity>& out_eff);
+// Reads in_binary (failures as ReadEffectivity) and picks the entries of in_view (0..2, or kNoView). E_INVALIDARG for a view
 // out of range or not held.
 HRESULT ReadSide(const ORXBinary& in_binary, int in_view, bool in_valid, CompiledSide& out_side);
 // The entries of in_view of an effectivity already read.

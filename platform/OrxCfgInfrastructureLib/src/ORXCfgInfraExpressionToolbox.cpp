@@ -4,11 +4,7 @@
 #include <vector>
 
 #include "ORXCfgExpressionComparisonSpace.h"
-#include "ORXCfgTypesConversionServices.h"
-#include "PLMCfgBioBuffer.h"
-#include "PLMCfgCompiledBinaryParser.h"
-
-using namespace PLMCfgCore;
+#include "PLMCfgFltDecisionSpace.h"
 
 namespace {
 
@@ -52,25 +48,22 @@ HRESULT ClassifyFunction(const PLMCfgFltEffectivity& in_eff, const PLMCfgFltSop&
       if (l.criterion < uses.size()) uses[l.criterion] = true;
   }
 
-  PLMCfgFltSpace space;
-  PLMCfgFltSpace::Remap remap;
-  Formula f;
-  FormulaRef root = kInvalidFormula;
-  if (SUCCEEDED(space.Merge(crit, remap))) root = space.AddSop(f, in_sop);  // one table: the identity
-  if (root == kInvalidFormula) return E_INVALIDARG;
-  if (SUCCEEDED(space.Build(f)) && in_opt.nodeBudget > 0) {
-    const Encoding& enc = space.GetEncoding();
-    BddManager mgr(enc.VarCount(), in_opt.nodeBudget);
-    BddRef bdd;
-    if (SUCCEEDED(FormulaToBdd(enc, mgr, f, root, bdd)) && bdd.IsValid()) {
-      isTrue = bdd == mgr.True();
-      isFalse = bdd == mgr.False();
-      std::vector<bool> depends(crit.size(), false);
-      for (BddVar v : mgr.Support(bdd))
-        for (uint32_t d = 0; d < crit.size(); ++d)
-          for (BddVar dv : enc.DomainVars(d))
-            if (dv == v) depends[d] = true;
-      uses = depends;
+  PLMCfgFltDecisionSpace space;
+  PLMCfgFltRemap remap;
+  PLMCfgFltFunction root = kInvalidFunction;
+  if (SUCCEEDED(space.Merge(crit, remap))) {  // the identity unless the table names a criterion twice
+    PLMCfgFltSop sop;
+    PLMCfgFltDecisionSpace::RemapSop(in_sop, remap, sop);
+    root = space.Sop(sop);
+  }
+  if (root == kInvalidFunction) return E_INVALIDARG;
+  if (SUCCEEDED(space.Build()) && in_opt.nodeBudget > 0) {
+    std::vector<bool> depends;
+    bool bddTrue = false, bddFalse = false;
+    if (SUCCEEDED(space.Dependencies(root, in_opt, depends, bddTrue, bddFalse))) {
+      isTrue = bddTrue;
+      isFalse = bddFalse;
+      for (uint32_t d = 0; d < crit.size(); ++d) uses[d] = depends[remap.criterion[d]];
     }
   }
   PLMCfgEVCClassification one;
@@ -84,15 +77,9 @@ HRESULT ClassifyFunction(const PLMCfgFltEffectivity& in_eff, const PLMCfgFltSop&
 
 HRESULT Classify(const ORXBinary& in_binary, const PLMCfgInGuid* in_model, const Seen& in_seen,
                  PLMCfgEVCClassification& io_c, int in_domain, int in_view, const PLMCfgEeSemanticOptions& in_opt) {
-  if (in_binary.IsEmpty()) return E_UNABLE_TO_READ_COMPILED_FORM;
-  std::unique_ptr<PLMCfgBioBuffer> buf(ORXCfgTypesConversionServices::ConvertBinary(in_binary, 0));
-  if (!buf) return E_OUTOFMEMORY;
-  PLMCfgInObject* obj = nullptr;
-  HRESULT hr = PLMCfgCompiledBinaryParser::Read(*buf, obj);
-  std::unique_ptr<PLMCfgInObject> owner(obj);
+  std::unique_ptr<PLMCfgFltEffectivity> eff;
+  HRESULT hr = ORXCfgComparison::ReadEffectivity(in_binary, eff);
   if (FAILED(hr)) return hr;
-  const PLMCfgFltEffectivity* eff = PLMCfgFltEffectivity::cast(obj);
-  if (!eff) return E_UNABLE_TO_READ_COMPILED_FORM;
   std::vector<const PLMCfgFltEntry*> entries;
   hr = eff->EntriesForView(in_domain, in_view, entries);
   if (FAILED(hr)) return hr;

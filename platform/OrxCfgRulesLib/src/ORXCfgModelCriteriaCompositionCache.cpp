@@ -5,7 +5,6 @@
 #include <set>
 #include <string>
 
-#include "../../OrxCfgEngineLib/src/PLMCfgFltEffectivitySpace.h"
 #include "PLMCfgEeCatOptionVar.h"
 #include "PLMCfgEeCategory.h"
 #include "PLMCfgEeEffectivity.h"
@@ -15,6 +14,7 @@
 #include "PLMCfgEeNode.h"
 #include "PLMCfgEeSelectionValue.h"
 #include "PLMCfgEeSelectionVar.h"
+#include "PLMCfgFltDecisionSpace.h"
 #include "PLMCfgFltEffectivity.h"
 #include "PLMCfgInIntHolder.h"
 #include "PLMCfgInList.h"
@@ -22,8 +22,6 @@
 #include "PLMCfgInMap.h"
 #include "PLMCfgInSetVal.h"
 #include "PLMCfgInString.h"
-
-using namespace PLMCfgCore;
 
 struct ORXCfgModelCriteriaCompositionCache::Rule {
   enum Op { kTrue, kFalse, kOption, kNot, kAnd, kOr, kImplies, kEquiv } op = kTrue;
@@ -168,7 +166,7 @@ PLMCfgFltCriterion CriterionOf(const PLMCfgEeDicoObject& in_feature) {
   return c;
 }
 
-uint32_t FindCriterion(const PLMCfgFltSpace& in_space, const PLMCfgFltCriterion& in_c) {
+uint32_t FindCriterion(const PLMCfgFltDecisionSpace& in_space, const PLMCfgFltCriterion& in_c) {
   const std::vector<PLMCfgFltCriterion>& t = in_space.Criteria();
   for (uint32_t i = 0; i < t.size(); ++i)
     if (t[i].SameIdentity(in_c)) return i;
@@ -181,34 +179,34 @@ uint32_t FindValue(const PLMCfgFltCriterion& in_c, const PLMCfgInGuid& in_guid) 
   return static_cast<uint32_t>(in_c.values.size());
 }
 
-FormulaRef RuleFormula(const Rule& in_r, const PLMCfgFltSpace& in_space, Formula& io_f) {
-  std::vector<FormulaRef> kids;
+PLMCfgFltFunction RuleFunction(const Rule& in_r, PLMCfgFltDecisionSpace& io_space) {
+  std::vector<PLMCfgFltFunction> kids;
   for (const RulePtr& c : in_r.children) {
-    FormulaRef k = RuleFormula(*c, in_space, io_f);
-    if (k == kInvalidFormula) return kInvalidFormula;
+    PLMCfgFltFunction k = RuleFunction(*c, io_space);
+    if (k == kInvalidFunction) return kInvalidFunction;
     kids.push_back(k);
   }
   switch (in_r.op) {
-    case Rule::kTrue: return io_f.True();
-    case Rule::kFalse: return io_f.False();
-    case Rule::kNot: return io_f.Not(kids[0]);
-    case Rule::kAnd: return io_f.And(kids);
-    case Rule::kOr: return io_f.Or(kids);
-    case Rule::kImplies: return io_f.Or(io_f.Not(kids[0]), kids[1]);
-    case Rule::kEquiv: return io_f.Not(io_f.Xor(kids[0], kids[1]));
+    case Rule::kTrue: return io_space.True();
+    case Rule::kFalse: return io_space.False();
+    case Rule::kNot: return io_space.Not(kids[0]);
+    case Rule::kAnd: return io_space.And(kids);
+    case Rule::kOr: return io_space.Or(kids);
+    case Rule::kImplies: return io_space.Or({io_space.Not(kids[0]), kids[1]});
+    case Rule::kEquiv: return io_space.Not(io_space.Xor(kids[0], kids[1]));
     case Rule::kOption: {
       const PLMCfgFltCriterion crit = CriterionOf(*in_r.feature);
-      const uint32_t d = FindCriterion(in_space, crit);
-      if (d == in_space.Criteria().size()) return kInvalidFormula;
+      const uint32_t d = FindCriterion(io_space, crit);
+      if (d == io_space.Criteria().size()) return kInvalidFunction;
       PLMCfgFltLiteral l;
       l.criterion = d;
-      const uint32_t o = FindValue(in_space.Criteria()[d], in_r.option->getGuid());
+      const uint32_t o = FindValue(io_space.Criteria()[d], in_r.option->getGuid());
       if (crit.kind == PLMCfgFltCriterion::kExclusiveFeature) l.options = {o};
       else l.option = o;
-      return in_space.AddLiteral(io_f, l);
+      return io_space.Literal(l);
     }
   }
-  return kInvalidFormula;
+  return kInvalidFunction;
 }
 
 void CollectFeatures(const Rule& in_r, std::set<const PLMCfgEeDicoObject*>& io_features) {
@@ -258,6 +256,20 @@ HRESULT LiteralNode(const PLMCfgEeExpressionContext& in_ctx, const PLMCfgFltCrit
   }
 }
 
+// The models of a list, each one the context holds; E_INVALIDARG for any other object.
+HRESULT HeldModels(const PLMCfgEeExpressionContext& in_ctx, const PLMCfgInList& in_list,
+                   std::vector<PLMCfgEeModelDico*>& out_models) {
+  std::vector<PLMCfgEeModelDico*> models;
+  for (PLMCfgInObject* o : in_list) {
+    PLMCfgEeModelDico* m = PLMCfgEeModelDico::cast(o);
+    PLMCfgEeModelDico* held = nullptr;
+    if (!m || in_ctx.GetModelDico(m->getGuid(), held) != S_OK || held != m) return E_INVALIDARG;
+    models.push_back(m);
+  }
+  out_models = std::move(models);
+  return S_OK;
+}
+
 }  // namespace
 
 ORXCfgModelCriteriaCompositionCache::ORXCfgModelCriteriaCompositionCache(PLMCfgEeExpressionContext& io_context,
@@ -271,12 +283,7 @@ HRESULT ORXCfgModelCriteriaCompositionCache::addCompositionRulesForModels(const 
                                                                           const PLMCfgInList& in_targets) {
   // Everything is checked and parsed first; nothing is kept from a call that fails.
   std::vector<PLMCfgEeModelDico*> targets;
-  for (PLMCfgInObject* o : in_targets) {
-    PLMCfgEeModelDico* m = PLMCfgEeModelDico::cast(o);
-    PLMCfgEeModelDico* held = nullptr;
-    if (!m || m_context.GetModelDico(m->getGuid(), held) != S_OK || held != m) return E_INVALIDARG;
-    targets.push_back(m);
-  }
+  if (FAILED(HeldModels(m_context, in_targets, targets))) return E_INVALIDARG;
   std::vector<PLMCfgEeModelDico*> models(targets);
   std::vector<std::pair<PLMCfgInGuid, const PLMCfgInListVal*>> texts;
   for (const PLMCfgInMap::Entry& e : in_rules) {
@@ -325,12 +332,7 @@ HRESULT ORXCfgModelCriteriaCompositionCache::addCompositionRulesForModels(const 
 
 HRESULT ORXCfgModelCriteriaCompositionCache::computeCompositionDependenciesForModels(const PLMCfgInList& in_models) {
   std::vector<PLMCfgEeModelDico*> inputs;
-  for (PLMCfgInObject* o : in_models) {
-    PLMCfgEeModelDico* m = PLMCfgEeModelDico::cast(o);
-    PLMCfgEeModelDico* held = nullptr;
-    if (!m || m_context.GetModelDico(m->getGuid(), held) != S_OK || held != m) return E_INVALIDARG;
-    inputs.push_back(m);
-  }
+  if (FAILED(HeldModels(m_context, in_models, inputs))) return E_INVALIDARG;
   m_inputs = inputs;
   return S_OK;
 }
@@ -343,23 +345,22 @@ HRESULT ORXCfgModelCriteriaCompositionCache::getParentCompositionCriterias(const
   const PLMCfgFltEntry* entry = in_eff.FindEntry(2, view);
 
   // The space: E's criteria, then the features the rules name.
-  PLMCfgFltSpace space;
-  PLMCfgFltSpace::Remap remap;
+  PLMCfgFltDecisionSpace space;
+  PLMCfgFltRemap remap;
   if (FAILED(space.Merge(in_eff.Criteria(), remap))) return E_INVALIDARG;
   std::set<const PLMCfgEeDicoObject*> features;
   for (const auto& mr : m_rules)
     for (const RulePtr& r : mr.second) CollectFeatures(*r, features);
   for (const PLMCfgEeDicoObject* f : features) {
-    PLMCfgFltSpace::Remap ignored;
+    PLMCfgFltRemap ignored;
     if (FAILED(space.Merge({CriterionOf(*f)}, ignored))) return E_INVALIDARG;
   }
 
-  Formula f;
-  std::vector<FormulaRef> constraints;
+  std::vector<PLMCfgFltFunction> constraints;
   for (const auto& mr : m_rules)
     for (const RulePtr& r : mr.second) {
-      FormulaRef x = RuleFormula(*r, space, f);
-      if (x == kInvalidFormula) return E_INVALIDARG;
+      PLMCfgFltFunction x = RuleFunction(*r, space);
+      if (x == kInvalidFunction) return E_INVALIDARG;
       constraints.push_back(x);
     }
   for (const auto& b : m_builds) {  // a model's units take one of its builds
@@ -373,43 +374,40 @@ HRESULT ORXCfgModelCriteriaCompositionCache::getParentCompositionCriterias(const
     l.criterion = d;
     std::set<int> values(b.second.begin(), b.second.end());
     for (int v : values) l.ranges.push_back(PLMCfgFltRange{v, true, v});
-    constraints.push_back(space.AddLiteral(f, l));
+    constraints.push_back(space.Literal(l));
   }
-  std::vector<FormulaRef> children;
+  std::vector<PLMCfgFltFunction> children;
   for (PLMCfgEeModelDico* m : m_inputs) {
     if (!entry) break;
     PLMCfgFltSop sop;
-    PLMCfgFltSpace::RemapSop(entry->FunctionOf(m->getGuid()), remap, sop);
-    FormulaRef x = space.AddSop(f, sop);
-    if (x == kInvalidFormula) return E_INVALIDARG;
+    PLMCfgFltDecisionSpace::RemapSop(entry->FunctionOf(m->getGuid()), remap, sop);
+    PLMCfgFltFunction x = space.Sop(sop);
+    if (x == kInvalidFunction) return E_INVALIDARG;
     children.push_back(x);
   }
-  constraints.push_back(f.Or(children));
-  const FormulaRef root = f.And(constraints);
-  HRESULT hr = space.Build(f);
+  constraints.push_back(space.Or(children));
+  const PLMCfgFltFunction root = space.And(constraints);
+  if (root == kInvalidFunction) return E_INVALIDARG;
+  HRESULT hr = space.Build();
   if (FAILED(hr)) return hr;
 
-  const Encoding& enc = space.GetEncoding();
+  const std::vector<PLMCfgFltCriterion>& table = space.Criteria();
   std::unique_ptr<PLMCfgEeEffectivityExpression> result(new PLMCfgEeEffectivityExpression);
   result->m_domain = 2;
   for (PLMCfgEeModelDico* t : m_targets) {
-    BddManager mgr(enc.VarCount(), m_opt.nodeBudget);
-    BddRef all;
-    hr = FormulaToBdd(enc, mgr, f, root, all);
-    if (FAILED(hr)) return hr;
-    auto kept = [&](const PLMCfgFltCriterion& c) {
-      if (c.kind == PLMCfgFltCriterion::kNamedEff) return true;
-      if (c.kind != PLMCfgFltCriterion::kExclusiveFeature && c.kind != PLMCfgFltCriterion::kFeature) return false;
+    // T's criteria: the features attached to T and the opaque named effectivities.
+    std::vector<bool> keep(table.size(), false);
+    for (size_t c = 0; c < table.size(); ++c) {
+      if (table[c].kind == PLMCfgFltCriterion::kNamedEff) keep[c] = true;
+      if (table[c].kind != PLMCfgFltCriterion::kExclusiveFeature && table[c].kind != PLMCfgFltCriterion::kFeature)
+        continue;
       PLMCfgInObject* obj = nullptr;
-      m_context.GetEEObject(c.id, obj);
+      m_context.GetEEObject(table[c].id, obj);
       const PLMCfgEeDicoObject* feature = PLMCfgEeDicoObject::cast(obj);
-      return feature && t->hasFeature(*feature);
-    };
-    BddRef gone = space.VarSet(mgr, [&](const PLMCfgFltCriterion& c) { return !kept(c); });
-    BddRef parent = mgr.Exists(all, gone);
-    if (FAILED(hr = PLMCfgFltSemantics::CheckRef(mgr, parent))) return hr;
+      keep[c] = feature && t->hasFeature(*feature);
+    }
     PLMCfgFltSop sop;
-    if (FAILED(hr = space.SopOf(mgr, parent, m_opt.maxCubes, sop))) return hr;
+    if (FAILED(hr = space.Project(root, keep, m_opt, sop))) return hr;
 
     auto* orNode = new PLMCfgEeOr;
     PLMCfgEeNodeRef criteria(orNode);
@@ -418,7 +416,7 @@ HRESULT ORXCfgModelCriteriaCompositionCache::getParentCompositionCriterias(const
       PLMCfgEeNodeRef andRef(andNode);
       for (const PLMCfgFltLiteral& l : cube) {
         PLMCfgEeNodeRef lit;
-        if (FAILED(hr = LiteralNode(m_context, space.Criteria()[l.criterion], l, lit))) return hr;
+        if (FAILED(hr = LiteralNode(m_context, table[l.criterion], l, lit))) return hr;
         andNode->addChild(lit);
       }
       orNode->addChild(andNode->getChildCount() == 1 ? andNode->getChildren()[0] : andRef);
