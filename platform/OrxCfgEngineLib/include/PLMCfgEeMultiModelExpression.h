@@ -10,6 +10,14 @@
 // given (also when it refuses it) and nulls the caller's pointer;
 // removeModelCriteria hands the record back to the caller, who deletes it.
 //
+// Cleared criteria: getAllModelCriteria hands out the records themselves, so
+// a caller may clear a held record's criteria (setCriteria with a null
+// handle). Such a record still names its model and means TRUE for it (not
+// "no criteria for M", which would be FALSE or, for the last record, change
+// every other model). Every reader keeps this rule: toString shows TRUE, the
+// stored forms write TRUE, the semantic services read TRUE, and
+// deleteExplicitFalseModelCriteria / deleteInheritedCriteria leave it alone.
+//
 //   auto* mc = new PLMCfgEeMultiModelExpression::ModelCriteria(dico, PLMCfgEeNodeRef(new PLMCfgEeTrue));
 //   expr.setModelCriteria(mc);                 // mc is null now
 //   PLMCfgEeMultiModelExpression::ModelCriteria* back = nullptr;
@@ -105,5 +113,5 @@ protected:
 
 private:
   PLMCfgEeNodeRef m_global;              // null: no global criteria
-  std::vector<ModelCriteria*> m_models;  // owned; one per model, never null, each with model and criteria
+  std::vector<ModelCriteria*> m_models;  // owned; one per model, never null; criteria null only if a caller cleared them (TRUE)
 };

@@ -6,7 +6,8 @@
 //   - keys: the map keeps its own copies (clone) and deletes them;
 //   - values: Put takes the value over; Remove gives it back to the caller;
 //     Delete and DeleteAll delete values; a Put on a key already present
-//     deletes the value it replaces (unless it is the same object).
+//     deletes the value it replaces (unless it is the same object). Each
+//     value is held under one key only: Put refuses it under a second.
 //     Destroying the map does NOT delete the values still in it: empty it with
 //     DeleteAll first (or Remove what you keep) -- so a map may also serve as
 //     an index onto objects owned elsewhere, provided no key is put twice.
@@ -40,7 +41,8 @@ public:
   ~PLMCfgInMap() override;  // deletes the keys, not the values
 
   // S_OK when stored. E_INVALIDARG (nothing changes, the value stays the
-  // caller's) for a null value or a key or value of another type.
+  // caller's) for a null value, a key or value of another type, or a value
+  // the map already holds under another key (the map holds each value once).
   HRESULT Put(const PLMCfgInObjectVal& in_key, PLMCfgInObject* in_value);
   // The value under in_key (still the map's), or null.
   PLMCfgInObject* Get(const PLMCfgInObjectVal& in_key) const;

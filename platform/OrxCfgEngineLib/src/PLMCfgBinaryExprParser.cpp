@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "PLMCfgBinaryExprData.h"
@@ -71,6 +72,24 @@ void DeleteMap(PLMCfgInMap*& io_pMap) {
   io_pMap = nullptr;
 }
 
+// A map being filled: deleted with its expressions unless handed out.
+struct MapDeleter {
+  void operator()(PLMCfgInMap* in_pMap) const { DeleteMap(in_pMap); }
+};
+using MapPtr = std::unique_ptr<PLMCfgInMap, MapDeleter>;
+
+// Runs in_body and reports an allocation failure inside it as E_OUTOFMEMORY:
+// nothing is thrown across the interface. in_body hands out its results
+// only once nothing can fail any more, so they stay untouched then.
+template <typename Body>
+HRESULT ReportingOutOfMemory(Body&& in_body) {
+  try {
+    return in_body();
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+}
+
 // The one call into the decision core for the decoupling status: S_OK with
 // both parts (new expressions, the caller's) when the effectivity splits into
 // an evolution and a variant part, S_FALSE when it does not, a failure code
@@ -88,120 +107,122 @@ HRESULT ClassifyForDecoupling(const PLMCfgEeEffectivityExpression& in_effectivit
 HRESULT PLMCfgBinaryExprParser::Write(const PLMCfgInMap& in_map, const PLMCfgBinaryExprData& in_data,
                                       PLMCfgBioBufferOut& out_buffer, unsigned int in_version) {
   (void)in_data;  // the bytes carry their own object table
-  if (in_version != kVersion) return E_INVALIDARG;
-  std::vector<DomainExpression> entries;
-  Kind kind = Kind::Effectivity;
-  for (const PLMCfgInMap::Entry& entry : in_map) {
-    const PLMCfgInIntHolder* key = PLMCfgInIntHolder::cast(entry.key);
-    const PLMCfgEeExpression* expression = PLMCfgEeExpression::cast(entry.value);
-    if (!key || !expression) return E_INVALIDARG;
-    Kind entryKind = Kind::Effectivity;
-    HRESULT hr = KindOfExpression(*expression, entryKind);
-    if (FAILED(hr)) return hr;
-    if (!entries.empty() && entryKind != kind) return E_INVALIDARG;
-    kind = entryKind;
-    entries.push_back({key->getValue(), expression});
-  }
-  std::sort(entries.begin(), entries.end(),
-            [](const DomainExpression& a, const DomainExpression& b) { return a.domain < b.domain; });
+  return ReportingOutOfMemory([&]() -> HRESULT {
+    if (in_version != kVersion) return E_INVALIDARG;
+    std::vector<DomainExpression> entries;
+    Kind kind = Kind::Effectivity;
+    for (const PLMCfgInMap::Entry& entry : in_map) {
+      const PLMCfgInIntHolder* key = PLMCfgInIntHolder::cast(entry.key);
+      const PLMCfgEeExpression* expression = PLMCfgEeExpression::cast(entry.value);
+      if (!key || !expression) return E_INVALIDARG;
+      Kind entryKind = Kind::Effectivity;
+      HRESULT hr = KindOfExpression(*expression, entryKind);
+      if (FAILED(hr)) return hr;
+      if (!entries.empty() && entryKind != kind) return E_INVALIDARG;
+      kind = entryKind;
+      entries.push_back({key->getValue(), expression});
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const DomainExpression& a, const DomainExpression& b) { return a.domain < b.domain; });
 
-  ObjectTableWriter objects;
-  std::vector<std::unique_ptr<PLMCfgBioBufferOut>> records;
-  Container container;
-  container.kind = kind;
-  for (const DomainExpression& entry : entries) {
-    records.emplace_back(new PLMCfgBioBufferOut());
-    HRESULT hr = EncodeExpression(*entry.expression, objects, *records.back());
+    ObjectTableWriter objects;
+    std::vector<std::unique_ptr<PLMCfgBioBufferOut>> records;
+    Container container;
+    container.kind = kind;
+    for (const DomainExpression& entry : entries) {
+      records.emplace_back(new PLMCfgBioBufferOut());
+      HRESULT hr = EncodeExpression(*entry.expression, objects, *records.back());
+      if (FAILED(hr)) return hr;
+      if (records.back()->GetSize() > 0xFFFFFFFFu) return E_INVALIDARG;  // a record length is a u32
+      Entry written;
+      written.domain = entry.domain;
+      written.record = records.back()->GetData();
+      written.length = static_cast<uint32_t>(records.back()->GetSize());
+      container.entries.push_back(written);
+    }
+    container.objects = objects.GetRefs();
+    std::vector<unsigned char> bytes;
+    HRESULT hr = WriteContainer(container, bytes);
     if (FAILED(hr)) return hr;
-    if (records.back()->GetSize() > 0xFFFFFFFFu) return E_INVALIDARG;  // a record length is a u32
-    Entry written;
-    written.domain = entry.domain;
-    written.record = records.back()->GetData();
-    written.length = static_cast<uint32_t>(records.back()->GetSize());
-    container.entries.push_back(written);
-  }
-  container.objects = objects.GetRefs();
-  std::vector<unsigned char> bytes;
-  HRESULT hr = WriteContainer(container, bytes);
-  if (FAILED(hr)) return hr;
-  return out_buffer.WriteBytes(bytes.data(), bytes.size());
+    return out_buffer.WriteBytes(bytes.data(), bytes.size());  // appends all or nothing
+  });
 }
 
 HRESULT PLMCfgBinaryExprParser::Read(PLMCfgBinaryExprData& in_data, PLMCfgInMap*& out_pMap) {
   if (out_pMap || !in_data.m_pBinaryExpression) return E_INVALIDARG;
-  const PLMCfgBioBuffer& buffer = *in_data.m_pBinaryExpression;
-  Container container;
-  if (buffer.GetSize() > 0) {
-    HRESULT hr = ParseContainer(buffer.GetData(), buffer.GetSize(), container);
+  return ReportingOutOfMemory([&]() -> HRESULT {
+    const PLMCfgBioBuffer& buffer = *in_data.m_pBinaryExpression;
+    Container container;
+    if (buffer.GetSize() > 0) {
+      HRESULT hr = ParseContainer(buffer.GetData(), buffer.GetSize(), container);
+      if (FAILED(hr)) return hr;
+    }
+    std::vector<PLMCfgInObject*> objects;
+    HRESULT hr = ResolveObjects(container.objects, in_data, objects);
     if (FAILED(hr)) return hr;
-  }
-  std::vector<PLMCfgInObject*> objects;
-  HRESULT hr = ResolveObjects(container.objects, in_data, objects);
-  if (FAILED(hr)) return hr;
 
-  PLMCfgInMap* pMap = new PLMCfgInMap(PLMCfgInIntHolder::sType(), PLMCfgEeExpression::sType());
-  for (const Entry& entry : container.entries) {
-    PLMCfgEeExpression* expression = nullptr;
-    hr = DecodeExpression(entry.record, entry.length, container.kind, objects, expression);
-    if (SUCCEEDED(hr)) {
-      hr = pMap->Put(PLMCfgInIntHolder(entry.domain), expression);
-      if (FAILED(hr)) delete expression;
+    MapPtr pMap(new PLMCfgInMap(PLMCfgInIntHolder::sType(), PLMCfgEeExpression::sType()));
+    for (const Entry& entry : container.entries) {
+      PLMCfgEeExpression* decoded = nullptr;
+      hr = DecodeExpression(entry.record, entry.length, container.kind, objects, decoded);
+      std::unique_ptr<PLMCfgEeExpression> expression(decoded);
+      if (FAILED(hr)) return hr;
+      hr = pMap->Put(PLMCfgInIntHolder(entry.domain), expression.get());
+      if (FAILED(hr)) return hr;
+      expression.release();  // the map's now
     }
-    if (FAILED(hr)) {
-      DeleteMap(pMap);
-      return hr;
-    }
-  }
-  out_pMap = pMap;
-  return S_OK;
+    out_pMap = pMap.release();
+    return S_OK;
+  });
 }
 
 HRESULT PLMCfgBinaryExprParser::Read(PLMCfgBinaryExprData& in_data, PLMCfgInMap*& out_pMap,
                                      PLMCfgEffectivityDecouplingStatus& io_status, unsigned char in_flag,
                                      int in_scope) {
   if (in_flag != 0 || in_scope != -2) return E_INVALIDARG;
-  PLMCfgInMap* pMap = nullptr;
-  HRESULT hr = Read(in_data, pMap);
-  if (FAILED(hr)) return hr;
+  if (out_pMap) return E_INVALIDARG;
+  return ReportingOutOfMemory([&]() -> HRESULT {
+    PLMCfgInMap* pRead = nullptr;
+    HRESULT hr = Read(in_data, pRead);
+    if (FAILED(hr)) return hr;
+    MapPtr pMap(pRead);
 
-  PLMCfgEffectivityDecouplingStatus status = NotClassified;
-  const PLMCfgEeEffectivityExpression* configChange = nullptr;
-  if (pMap->ContainsKey(PLMCfgInIntHolder(kDomainEvolution)) || pMap->ContainsKey(PLMCfgInIntHolder(kDomainVariant))) {
-    status = Decoupled;
-  } else {
-    configChange = PLMCfgEeEffectivityExpression::cast(pMap->Get(PLMCfgInIntHolder(kDomainConfigChange)));
-  }
-  if (configChange) {
-    PLMCfgEeEffectivityExpression* evolution = nullptr;
-    PLMCfgEeEffectivityExpression* variant = nullptr;
-    const HRESULT classified = ClassifyForDecoupling(*configChange, evolution, variant);
-    std::unique_ptr<PLMCfgEeEffectivityExpression> keepEvolution(evolution), keepVariant(variant);
-    if (classified == S_OK && (evolution || variant)) {
-      // A part that constrains nothing is not given: the split holds with
-      // the parts there are.
-      if (evolution) {
-        evolution->m_domain = kDomainEvolution;
-        hr = pMap->Put(PLMCfgInIntHolder(kDomainEvolution), evolution);
-        if (SUCCEEDED(hr)) keepEvolution.release();
-      }
-      if (SUCCEEDED(hr) && variant) {
-        variant->m_domain = kDomainVariant;
-        hr = pMap->Put(PLMCfgInIntHolder(kDomainVariant), variant);
-        if (SUCCEEDED(hr)) keepVariant.release();
-      }
-      if (FAILED(hr)) {
-        DeleteMap(pMap);
-        return hr;
-      }
-      status = Decouplable;
-    } else if (classified == S_FALSE) {
-      status = Undecouplable;
+    PLMCfgEffectivityDecouplingStatus status = NotClassified;
+    const PLMCfgEeEffectivityExpression* configChange = nullptr;
+    if (pMap->ContainsKey(PLMCfgInIntHolder(kDomainEvolution)) || pMap->ContainsKey(PLMCfgInIntHolder(kDomainVariant))) {
+      status = Decoupled;
+    } else {
+      configChange = PLMCfgEeEffectivityExpression::cast(pMap->Get(PLMCfgInIntHolder(kDomainConfigChange)));
     }
-    // Any other answer leaves the entry unclassified: the map holds what was written.
-  }
-  io_status = status;
-  out_pMap = pMap;
-  return S_OK;
+    if (configChange) {
+      PLMCfgEeEffectivityExpression* evolution = nullptr;
+      PLMCfgEeEffectivityExpression* variant = nullptr;
+      const HRESULT classified = ClassifyForDecoupling(*configChange, evolution, variant);
+      std::unique_ptr<PLMCfgEeEffectivityExpression> keepEvolution(evolution), keepVariant(variant);
+      if (classified == S_OK && (evolution || variant)) {
+        // A part that constrains nothing is not given: the split holds with
+        // the parts there are.
+        if (evolution) {
+          evolution->m_domain = kDomainEvolution;
+          hr = pMap->Put(PLMCfgInIntHolder(kDomainEvolution), evolution);
+          if (SUCCEEDED(hr)) keepEvolution.release();
+        }
+        if (SUCCEEDED(hr) && variant) {
+          variant->m_domain = kDomainVariant;
+          hr = pMap->Put(PLMCfgInIntHolder(kDomainVariant), variant);
+          if (SUCCEEDED(hr)) keepVariant.release();
+        }
+        if (FAILED(hr)) return hr;
+        status = Decouplable;
+      } else if (classified == S_FALSE) {
+        status = Undecouplable;
+      }
+      // Any other answer leaves the entry unclassified: the map holds what was written.
+    }
+    io_status = status;
+    out_pMap = pMap.release();
+    return S_OK;
+  });
 }
 
 HRESULT PLMCfgBinaryExprParser::GetValuatedDomainsForDecoupling(PLMCfgBinaryExprData& in_data,
@@ -212,13 +233,18 @@ HRESULT PLMCfgBinaryExprParser::GetValuatedDomainsForDecoupling(PLMCfgBinaryExpr
                           (in_data.getExpressionContext() || !in_data.getVolatileCriteriaList().IsEmpty());
   if (!canResolve) return GetValuatedDomains(*in_data.m_pBinaryExpression, io_domains);
 
-  PLMCfgInMap* pMap = nullptr;
-  PLMCfgEffectivityDecouplingStatus status = NotClassified;
-  HRESULT hr = Read(in_data, pMap, status, 0, -2);
-  if (FAILED(hr)) return hr;
   std::vector<int> domains;
-  for (const PLMCfgInMap::Entry& entry : *pMap) domains.push_back(static_cast<const PLMCfgInIntHolder*>(entry.key)->getValue());
-  DeleteMap(pMap);
+  HRESULT hr = ReportingOutOfMemory([&]() -> HRESULT {
+    PLMCfgInMap* pRead = nullptr;
+    PLMCfgEffectivityDecouplingStatus status = NotClassified;
+    HRESULT read = Read(in_data, pRead, status, 0, -2);
+    if (FAILED(read)) return read;
+    MapPtr pMap(pRead);
+    for (const PLMCfgInMap::Entry& entry : *pMap)
+      domains.push_back(static_cast<const PLMCfgInIntHolder*>(entry.key)->getValue());
+    return S_OK;
+  });
+  if (FAILED(hr)) return hr;
   std::sort(domains.begin(), domains.end());
   for (int domain : domains) {
     hr = io_domains.PutBack(PLMCfgInIntHolder(domain));

@@ -75,9 +75,13 @@ public:
     const auto& models = in_expr.getAllModelCriteria();
     RETURN_IF_FAILED(m_out.WriteUInt32(static_cast<uint32_t>(models.size())));
     for (const auto* criteria : models) {
-      if (!criteria || !criteria->getModel() || criteria->getCriteria().IsNull()) return E_INVALIDARG;
+      if (!criteria || !criteria->getModel()) return E_INVALIDARG;
       RETURN_IF_FAILED(Object(criteria->getModel()));
-      RETURN_IF_FAILED(Node(*criteria->getCriteria(), 0));
+      if (criteria->getCriteria().IsNull()) {
+        RETURN_IF_FAILED(Node(PLMCfgEeTrue(), 0));  // criteria cleared by a caller mean TRUE
+      } else {
+        RETURN_IF_FAILED(Node(*criteria->getCriteria(), 0));
+      }
     }
     return S_OK;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "PLMCfgBinaryFormat.h"
@@ -267,7 +268,12 @@ HRESULT ParseAll(PLMCfgBioBuffer& io_buf, PLMCfgFltEffectivity& out_eff, const u
 
 // Reads, and on failure marks the buffer failed and answers the format's code.
 HRESULT Parse(PLMCfgBioBuffer& io_buf, PLMCfgFltEffectivity& out_eff, const unsigned char** out_rev) {
-  HRESULT hr = ParseAll(io_buf, out_eff, out_rev);
+  HRESULT hr = S_OK;
+  try {
+    hr = ParseAll(io_buf, out_eff, out_rev);
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;  // the bytes are not at fault: the buffer is not marked failed
+  }
   if (FAILED(hr)) {
     const unsigned char* dummy = nullptr;
     io_buf.SetPosition(io_buf.GetSize());
@@ -286,9 +292,7 @@ HRESULT AppendDomains(const std::vector<int>& in_domains, PLMCfgInListVal& io_li
   return S_OK;
 }
 
-}  // namespace
-
-HRESULT PLMCfgCompiledBinaryParser::Write(const PLMCfgFltEffectivity& in_eff, PLMCfgBioBufferOut& io_out) {
+HRESULT WriteAll(const PLMCfgFltEffectivity& in_eff, PLMCfgBioBufferOut& io_out) {
   if (FAILED(in_eff.Validate())) return E_INVALIDARG;
   Sink crit;
   WriteCriteria(in_eff.Criteria(), crit);
@@ -323,13 +327,24 @@ HRESULT PLMCfgCompiledBinaryParser::Write(const PLMCfgFltEffectivity& in_eff, PL
   return io_out.WriteBytes(all.bytes.data(), all.bytes.size());
 }
 
+}  // namespace
+
+HRESULT PLMCfgCompiledBinaryParser::Write(const PLMCfgFltEffectivity& in_eff, PLMCfgBioBufferOut& io_out) {
+  try {
+    return WriteAll(in_eff, io_out);
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;  // io_out is only appended to at the very end
+  }
+}
+
 HRESULT PLMCfgCompiledBinaryParser::Write(const PLMCfgFltEffectivity* in_eff, PLMCfgBioBufferOut& io_out) {
   return in_eff ? Write(*in_eff, io_out) : E_INVALIDARG;
 }
 
 HRESULT PLMCfgCompiledBinaryParser::Read(PLMCfgBioBuffer& io_buffer, PLMCfgInObject*& out_object) {
   out_object = nullptr;
-  std::unique_ptr<PLMCfgFltEffectivity> eff(new PLMCfgFltEffectivity);
+  std::unique_ptr<PLMCfgFltEffectivity> eff(new (std::nothrow) PLMCfgFltEffectivity);
+  if (!eff) return E_OUTOFMEMORY;
   HRESULT hr = Parse(io_buffer, *eff, nullptr);
   if (FAILED(hr)) return hr;
   out_object = eff.release();

@@ -22,7 +22,7 @@ PLMCfgEeMultiModelExpression::ModelCriteria::~ModelCriteria() = default;
 PLMCfgInString PLMCfgEeMultiModelExpression::ModelCriteria::toString() const {
   PLMCfgInString text = m_model ? m_model->getName() : PLMCfgInString("(no model)");
   text += ": ";
-  text += m_criteria.toString();
+  text += m_criteria ? m_criteria->toString() : PLMCfgInString("TRUE");  // cleared criteria mean TRUE
   return text;
 }
 
@@ -181,7 +181,8 @@ HRESULT PLMCfgEeMultiModelExpression::getContextDictionaries(PLMCfgInSet& io_dic
 HRESULT PLMCfgEeMultiModelExpression::deleteExplicitFalseModelCriteria() {
   HRESULT hr = S_FALSE;
   for (auto it = m_models.begin(); it != m_models.end();) {
-    if ((*it)->getCriteria()->getKind() == PLMCfgEeNode::NODE_FALSE) {
+    const PLMCfgEeNodeRef& criteria = (*it)->getCriteria();
+    if (criteria && criteria->getKind() == PLMCfgEeNode::NODE_FALSE) {
       delete *it;
       it = m_models.erase(it);
       hr = S_OK;
@@ -195,7 +196,8 @@ HRESULT PLMCfgEeMultiModelExpression::deleteExplicitFalseModelCriteria() {
 HRESULT PLMCfgEeMultiModelExpression::deleteInheritedCriteria() {
   bool changed = false;
   if (m_global) m_global = DropInherited(m_global, changed);
-  for (ModelCriteria* m : m_models) m->setCriteria(DropInherited(m->getCriteria(), changed));
+  for (ModelCriteria* m : m_models)
+    if (m->getCriteria()) m->setCriteria(DropInherited(m->getCriteria(), changed));  // cleared: TRUE, nothing to drop
   return changed ? S_OK : S_FALSE;
 }
 

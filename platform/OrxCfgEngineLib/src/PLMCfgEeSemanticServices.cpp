@@ -142,7 +142,7 @@ HRESULT RewriteSlots(PLMCfgEeMultiModelExpression& io_expr, bool in_develop, con
   }
   for (const ModelCriteria* mc : io_expr.getAllModelCriteria()) {
     slots.push_back(mc->getModel());
-    nodes.push_back(mc->getCriteria());
+    nodes.push_back(mc->getCriteria() ? mc->getCriteria() : PLMCfgEeNodeRef(new PLMCfgEeTrue));  // cleared: TRUE
   }
   Functions fn;
   for (size_t i = 0; i < slots.size(); ++i) {
@@ -209,6 +209,10 @@ public:
   // The criteria of in_node for model in_model (null: a slot for every
   // model, only reached when no reference needs a model), references replaced.
   HRESULT Sub(const PLMCfgEeNodeRef& in_node, const PLMCfgEeModelDico* in_model, PLMCfgEeNodeRef& out) {
+    if (!in_node) {  // a record's criteria cleared by a caller: TRUE
+      out = PLMCfgEeNodeRef(new PLMCfgEeTrue);
+      return S_OK;
+    }
     const PLMCfgEeNode& n = *in_node;
     HRESULT hr = S_OK;
     switch (n.getKind()) {
@@ -231,7 +235,7 @@ public:
         if (x->hasModelCriteria()) {
           const ModelCriteria* mc = in_model ? x->getModelCriteria(*in_model) : nullptr;
           PLMCfgEeNodeRef s(new PLMCfgEeFalse);
-          if (mc && mc->getCriteria() && FAILED(hr = Sub(mc->getCriteria(), in_model, s))) return hr;
+          if (mc && FAILED(hr = Sub(mc->getCriteria(), in_model, s))) return hr;
           parts.push_back(s);
         }
         m_walking.erase(e);

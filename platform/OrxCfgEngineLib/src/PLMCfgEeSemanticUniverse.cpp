@@ -338,8 +338,9 @@ HRESULT PLMCfgEeSemanticUniverse::FunctionRec(const PLMCfgEeExpression& in_expr,
     FormulaRef part = m_f.True();
     if (mm->hasModelCriteria()) {
       const PLMCfgEeMultiModelExpression::ModelCriteria* mc = in_model ? mm->getModelCriteria(*in_model) : nullptr;
-      if (!mc || !mc->getCriteria()) part = m_f.False();
-      else if (FAILED(hr = CriteriaRec(*mc->getCriteria(), in_model, in_view, part))) return hr;
+      if (!mc) part = m_f.False();
+      else if (mc->getCriteria() && FAILED(hr = CriteriaRec(*mc->getCriteria(), in_model, in_view, part)))
+        return hr;  // a record whose criteria were cleared keeps TRUE
     }
     FormulaRef r = m_f.And(g, part);
     std::vector<std::vector<PLMCfgEeExpressionOperation*>> tmp;

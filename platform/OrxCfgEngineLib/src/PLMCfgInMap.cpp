@@ -18,6 +18,10 @@ PLMCfgInMap::~PLMCfgInMap() { RemoveAll(); }
 HRESULT PLMCfgInMap::Put(const PLMCfgInObjectVal& in_key, PLMCfgInObject* in_value) {
   if (!in_value || !in_key.dType()->isa(m_keyType) || !in_value->dType()->isa(m_valueType)) return E_INVALIDARG;
   auto found = m_index.find(&in_key);
+  // The map owns a value once: under a second key, replacing or deleting one
+  // entry would leave the other dangling.
+  for (auto e = m_entries.begin(); e != m_entries.end(); ++e)
+    if (e->value == in_value && (found == m_index.end() || found->second != e)) return E_INVALIDARG;
   if (found != m_index.end()) {
     PLMCfgInObject* old = found->second->value;
     found->second->value = in_value;
@@ -66,7 +70,7 @@ void PLMCfgInMap::DeleteAll() {
   std::list<Entry> entries;
   entries.swap(m_entries);
   m_index.clear();
-  std::unordered_set<PLMCfgInObject*> deleted;  // a value under two keys is deleted once
+  std::unordered_set<PLMCfgInObject*> deleted;  // Put keeps values unique; kept as a guard
   for (Entry& e : entries) {
     if (deleted.insert(e.value).second) delete e.value;
     delete e.key;

@@ -101,9 +101,12 @@ private:
       if (FAILED(rc = WriteNode(*global, nullptr))) return rc;
       if (FAILED(rc = End())) return rc;
     }
+    const PLMCfgEeTrue cleared;  // criteria cleared by a caller mean TRUE
     for (const auto* mc : in_expr.getAllModelCriteria()) {
+      if (!mc->getModel()) return E_INVALIDARG;
       if (FAILED(rc = StartContext(*mc->getModel()))) return rc;
-      if (FAILED(rc = WriteNode(*mc->getCriteria(), mc->getModel()))) return rc;
+      const PLMCfgEeNode& criteria = mc->getCriteria() ? *mc->getCriteria() : static_cast<const PLMCfgEeNode&>(cleared);
+      if (FAILED(rc = WriteNode(criteria, mc->getModel()))) return rc;
       if (FAILED(rc = End())) return rc;
     }
     if (in_eff) {

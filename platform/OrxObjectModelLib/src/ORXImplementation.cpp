@@ -1,5 +1,7 @@
 #include "ORXImplementation.h"
 
+#include <new>
+
 #include "ORXMetaRegistry.h"
 
 ORXMetaClass* ORXClassMetaObject(const ORXClassDescription& in_class) {
@@ -68,22 +70,34 @@ HRESULT ORXImplementationCore::CoreQueryInterface(const IID& in_iid, void** out_
   }
   HRESULT hr = CoreInnerQueryInterface(in_iid, out_ppv);
   if (hr != E_NOINTERFACE) return hr;
-  return QueryExtensions(in_iid, out_ppv);
+  // Making an extension (its object, the registry's lists) may run out of
+  // memory: that is reported, never thrown across the interface.
+  try {
+    return QueryExtensions(in_iid, out_ppv);
+  } catch (const std::bad_alloc&) {
+    *out_ppv = nullptr;
+    return E_OUTOFMEMORY;
+  }
 }
 
 HRESULT ORXImplementationCore::CoreInnerQueryInterface(const IID& in_iid, void** out_ppv) {
   if (!out_ppv) return E_INVALIDARG;
   *out_ppv = nullptr;
-  const ORXClassDescription& description = CoreDescription();
-  for (size_t i = 0; i < description.m_nbInterfaces; ++i) {
-    const ORXInterfaceEntry& row = description.m_pInterfaces[i];
-    if (row.m_pIID->IsKindOf(in_iid)) return Create(row.m_pfnCreate, CoreIdentity(), out_ppv);
-  }
-  // Entries that other modules added to the class. Those of the own table
-  // answer none of what the loop above did not find.
-  if (ORXMetaClass* pMeta = ORXClassMetaObject(description)) {
-    for (const ORXDictionaryEntry& entry : ORXMetaRegistry::Get().EntriesOf(pMeta))
-      if (Answers(entry, in_iid)) return Create(entry.m_pfnCreate, CoreIdentity(), out_ppv);
+  try {
+    const ORXClassDescription& description = CoreDescription();
+    for (size_t i = 0; i < description.m_nbInterfaces; ++i) {
+      const ORXInterfaceEntry& row = description.m_pInterfaces[i];
+      if (row.m_pIID->IsKindOf(in_iid)) return Create(row.m_pfnCreate, CoreIdentity(), out_ppv);
+    }
+    // Entries that other modules added to the class. Those of the own table
+    // answer none of what the loop above did not find.
+    if (ORXMetaClass* pMeta = ORXClassMetaObject(description)) {
+      for (const ORXDictionaryEntry& entry : ORXMetaRegistry::Get().EntriesOf(pMeta))
+        if (Answers(entry, in_iid)) return Create(entry.m_pfnCreate, CoreIdentity(), out_ppv);
+    }
+  } catch (const std::bad_alloc&) {  // an adapter or a registry list could not be made
+    *out_ppv = nullptr;
+    return E_OUTOFMEMORY;
   }
   return E_NOINTERFACE;
 }
@@ -102,6 +116,7 @@ HRESULT ORXImplementationCore::QueryExtensions(const IID& in_iid, void** out_ppv
     for (const Extension& e : m_extensions)
       if (e.m_pMeta == pExtensionMeta) pExtension = e.m_pObject;
     if (!pExtension) {
+      m_extensions.reserve(m_extensions.size() + 1);  // so that recording the new extension cannot throw
       const ORXDictionaryEntry* pMain = ORXMainEntry(entries, pExtensionMeta);
       ORXBaseUnknown* pCreated = pMain->m_pfnCreate(nullptr);
       if (!pCreated) return E_FAIL;

@@ -3,9 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 
 #include "EngineTestModels.h"
+#include "PLMCfgBinaryExprData.h"
+#include "PLMCfgBinaryExprParser.h"
+#include "PLMCfgBioBuffer.h"
+#include "PLMCfgBioBufferOut.h"
 #include "PLMCfgEeEffectivityExpression.h"
+#include "PLMCfgEeSemanticServices.h"
+#include "PLMCfgInIntHolder.h"
+#include "PLMCfgInMap.h"
 #include "PLMCfgInSet.h"
 
 using namespace engine_test;
@@ -115,6 +123,124 @@ TEST(PLMCfgEeMultiModelExpression, ExplicitFalseAndInheritedCriteriaAreDropped) 
     EXPECT_EQ(e.deleteInheritedCriteria(), row.hr) << row.what;
     EXPECT_EQ(e.getModelCriteria(*m.bike)->getCriteria().toString(), S(row.after)) << row.what;
   }
+}
+
+// getAllModelCriteria hands out the records themselves: a record whose
+// criteria a caller cleared means TRUE for its model, for every walker.
+TEST(PLMCfgEeMultiModelExpression, ClearedRecordCriteriaMeanTrue) {
+  TwoModels m;
+  auto Clear = [](const PLMCfgEeMultiModelExpression& e, size_t i) {
+    e.getAllModelCriteria()[i]->setCriteria(PLMCfgEeNodeRef());
+  };
+  auto Make = [&]() {
+    auto* e = new PLMCfgEeChangeExpression;
+    e->setModelCriteria(*m.bike, m.OptionLeaf(G_RADIO));
+    e->setModelCriteria(*m.car, PLMCfgEeNodeRef(new PLMCfgEeFalse));
+    Clear(*e, 0);
+    return e;
+  };
+  std::unique_ptr<PLMCfgEeChangeExpression> expr(Make());
+  EXPECT_EQ(expr->toString(), S("Change{Bike: TRUE; Car: FALSE}"));
+  std::unique_ptr<PLMCfgEeExpression> copy(expr->clone());
+  EXPECT_EQ(copy->toString(), S("Change{Bike: TRUE; Car: FALSE}"));
+  PLMCfgInSet dicos(PLMCfgEeModelDico::sType());
+  EXPECT_EQ(expr->getContextDictionaries(dicos), S_OK);
+  EXPECT_EQ(dicos.GetLength(), 2);
+  EXPECT_EQ(expr->deleteInheritedCriteria(), S_FALSE);
+  EXPECT_EQ(expr->deleteExplicitFalseModelCriteria(), S_OK);  // Car goes, Bike stays
+  EXPECT_EQ(expr->toString(), S("Change{Bike: TRUE}"));
+
+  // The binary form stores TRUE for the cleared record.
+  {
+    PLMCfgInMap map(PLMCfgInIntHolder::sType(), PLMCfgEeExpression::sType());
+    ASSERT_EQ(map.Put(PLMCfgInIntHolder(2), Make()), S_OK);
+    PLMCfgBinaryExprData data;
+    PLMCfgBioBufferOut out;
+    HRESULT hr = PLMCfgBinaryExprParser::Write(map, data, out, 1);
+    map.DeleteAll();
+    ASSERT_EQ(hr, S_OK);
+    PLMCfgBinaryExprData in;
+    in.m_pBinaryExpression = new PLMCfgBioBuffer(out.GetData(), out.GetSize());
+    in.createVolatileCriteriaList(m.ctx);
+    PLMCfgInMap* read = nullptr;
+    ASSERT_EQ(PLMCfgBinaryExprParser::Read(in, read), S_OK);
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->GetLength(), 1);
+    EXPECT_EQ(read->begin()->value->toString(), S("Change{Bike: TRUE; Car: FALSE}"));
+    read->DeleteAll();
+    delete read;
+  }
+
+  // The semantic services read it as TRUE, also through a reference.
+  std::unique_ptr<PLMCfgEeChangeExpression> simplified(Make());
+  EXPECT_EQ(PLMCfgEeSemanticServices::Simplify(*simplified), S_OK);
+  EXPECT_EQ(simplified->getModelCriteria(*m.bike)->getCriteria().toString(), S("TRUE"));
+  std::unique_ptr<PLMCfgEeChangeExpression> developed(Make());
+  EXPECT_EQ(PLMCfgEeSemanticServices::Develop(*developed), S_OK);
+  EXPECT_EQ(developed->getModelCriteria(*m.bike)->getCriteria().toString(), S("TRUE"));
+
+  Clear(*PLMCfgEeMultiModelExpression::cast(m.ca1->getExpr()), 0);  // CA1 = {Bike: Red}, cleared
+  PLMCfgEeChangeExpression refs;
+  refs.setModelCriteria(*m.bike, PLMCfgEeNodeRef(new PLMCfgEeNamedEffNode(*m.ca1)));
+  refs.setModelCriteria(*m.car, PLMCfgEeNodeRef(new PLMCfgEeNamedEffNode(*m.ca1)));
+  EXPECT_EQ(PLMCfgEeSemanticServices::SubstituteReferencedEffsByCriteria(refs), S_OK);
+  EXPECT_EQ(refs.toString(), S("Change{Bike: TRUE; Car: FALSE}"));
+  // The current view applies CA1 (officialized): Radio OR TRUE on Bike.
+  PLMCfgEeEffectivityExpression eff;
+  eff.setModelCriteria(*m.bike, m.OptionLeaf(G_RADIO));
+  PLMCfgEePredefEff* change = m.ca1;
+  ASSERT_EQ(eff.addOperation(PLMCfgEeExpressionOperation::EXTEND, change, 0), S_OK);
+  PLMCfgInSet none(PLMCfgEeModelDico::sType());
+  ASSERT_EQ(eff.transformToView(1, none, nullptr), S_OK);
+  EXPECT_EQ(eff.getModelCriteria(*m.bike)->getCriteria().toString(), S("TRUE"));
+}
+
+// An allocation failure while the binary form of criteria is written or read
+// is reported as E_OUTOFMEMORY and hands nothing out. The failure is forced
+// by caller objects that throw std::bad_alloc when they are walked.
+struct StarvedTrue : PLMCfgEeTrue {
+  Kind getKind() const override { throw std::bad_alloc(); }
+};
+struct StarvedModel : PLMCfgEeModelDico {
+  using PLMCfgEeModelDico::PLMCfgEeModelDico;
+  bool starving = false;
+  PLMCfgInObjectTypeClass* dType() const override {
+    if (starving) throw std::bad_alloc();
+    return PLMCfgEeModelDico::dType();
+  }
+};
+
+TEST(PLMCfgEeMultiModelExpression, OutOfMemoryInTheBinaryFormIsReported) {
+  TwoModels m;
+  PLMCfgInMap map(PLMCfgInIntHolder::sType(), PLMCfgEeExpression::sType());
+  auto* expr = new PLMCfgEeChangeExpression;
+  expr->setModelCriteria(*m.bike, m.OptionLeaf(G_RADIO));
+  ASSERT_EQ(map.Put(PLMCfgInIntHolder(2), expr), S_OK);
+  PLMCfgBinaryExprData unused;
+  PLMCfgBioBufferOut good;
+  ASSERT_EQ(PLMCfgBinaryExprParser::Write(map, unused, good, 1), S_OK);
+
+  expr->setModelCriteria(*m.car, PLMCfgEeNodeRef(new StarvedTrue));
+  PLMCfgBioBufferOut out;
+  EXPECT_EQ(PLMCfgBinaryExprParser::Write(map, unused, out, 1), E_OUTOFMEMORY);
+  EXPECT_EQ(out.GetSize(), 0u);
+  map.DeleteAll();
+
+  StarvedModel starved(S("Starved"), Guid(200));
+  PLMCfgBinaryExprData data;
+  data.m_pBinaryExpression = new PLMCfgBioBuffer(good.GetData(), good.GetSize());
+  data.createVolatileCriteriaList(m.ctx);
+  ASSERT_EQ(data.getListCriteriaEeModel().PutBack(&starved), S_OK);
+  starved.starving = true;
+  PLMCfgInMap* read = nullptr;
+  EXPECT_EQ(PLMCfgBinaryExprParser::Read(data, read), E_OUTOFMEMORY);
+  EXPECT_EQ(read, nullptr);
+  PLMCfgBinaryExprParser::PLMCfgEffectivityDecouplingStatus status = PLMCfgBinaryExprParser::NotClassified;
+  EXPECT_EQ(PLMCfgBinaryExprParser::Read(data, read, status, 0, -2), E_OUTOFMEMORY);
+  EXPECT_EQ(read, nullptr);
+  EXPECT_EQ(status, PLMCfgBinaryExprParser::NotClassified);
+  starved.starving = false;
+  data.getListCriteriaEeModel().Remove(&starved);
 }
 
 }  // namespace

@@ -76,6 +76,29 @@ TEST(PLMCfgInMap, RefusalsLeaveTheValueWithTheCaller) {
   ASSERT_EQ(map.Put(PLMCfgInIntHolder(1), &value), S_OK);
 }
 
+// The map owns each value once: a value it holds under one key is refused
+// under another, so replacing it later cannot leave a dangling entry.
+TEST(PLMCfgInMap, AValueHeldUnderAnotherKeyIsRefused) {
+  Counted::live = 0;
+  {
+    PLMCfgInMap map(PLMCfgInIntHolder::sType(), PLMCfgInString::sType());
+    auto* one = new Counted("one");
+    ASSERT_EQ(map.Put(PLMCfgInIntHolder(1), one), S_OK);
+    ASSERT_EQ(map.Put(PLMCfgInIntHolder(2), new Counted("two")), S_OK);
+    EXPECT_EQ(map.Put(PLMCfgInIntHolder(3), one), E_INVALIDARG);  // new key
+    EXPECT_EQ(map.Put(PLMCfgInIntHolder(2), one), E_INVALIDARG);  // replacing another key's value
+    EXPECT_EQ(map.GetLength(), 2);
+    EXPECT_EQ(map.Get(PLMCfgInIntHolder(3)), nullptr);
+    EXPECT_EQ(map.Get(PLMCfgInIntHolder(2))->toString(), PLMCfgInString("two"));
+    EXPECT_EQ(Counted::live, 2);
+    ASSERT_EQ(map.Put(PLMCfgInIntHolder(1), new Counted("uno")), S_OK);  // deletes one
+    EXPECT_EQ(Counted::live, 2);
+    EXPECT_EQ(map.toString(), PLMCfgInString("{1: uno, 2: two}"));
+    map.DeleteAll();
+  }
+  EXPECT_EQ(Counted::live, 0);
+}
+
 TEST(PLMCfgInMap, KeysCompareByValueAndIterateInInsertionOrder) {
   PLMCfgInMap map(PLMCfgInGuid::sType(), nullptr);
   unsigned char bytes[16] = {0};

@@ -2,8 +2,43 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
+#include "ORXFillDictionary.h"
 #include "ORXRefPtr.h"
 #include "TestObjects.h"
+
+// Classes whose creation runs out of memory: a data extension of TestObject
+// and an adapter that another module adds to TestOther.
+class ITestHungry : public ORXBaseUnknown {
+  ORX_DECLARE_INTERFACE(ITestHungry, ORXBaseUnknown)
+ public:
+  virtual int Hungry() = 0;
+};
+ORX_DEFINE_IID(ITestHungry)
+
+class ITestGreedy : public ORXBaseUnknown {
+  ORX_DECLARE_INTERFACE(ITestGreedy, ORXBaseUnknown)
+};
+ORX_DEFINE_IID(ITestGreedy)
+
+class TestHungry : public ORXImplementationBase<TestHungry, ITestHungry> {
+ public:
+  static const ORXClassDescription& ClassDescription();
+  static ORXBaseUnknown* CreateItself() { throw std::bad_alloc(); }
+  int Hungry() override { return 0; }
+};
+ORX_DEFINE_CREATE_BOA(ITestHungry, TestHungry)
+static const ORXInterfaceEntry s_hungryInterfaces[] = {ORX_INTERFACE_ENTRY(ITestHungry, CreateBOAITestHungryTestHungry)};
+static const ORXClassDescription s_hungryClass = {
+    "TestHungry", ORXTypeOfClass_DataExtension, &ITestHungry::MetaObject, "TestObject", "TestComponent",
+    sizeof(TestHungry), s_hungryInterfaces, 1, nullptr};
+const ORXClassDescription& TestHungry::ClassDescription() { return s_hungryClass; }
+static const bool g_hungryRegistered = ORXClassRegistration(s_hungryClass).IsComplete();
+
+static ORXBaseUnknown* CreateGreedy(ORXBaseUnknown*) { throw std::bad_alloc(); }
+static const bool g_greedyRegistered =
+    ORXFillDictionary(TestOther::MetaObject(), ITestGreedy::MetaObject(), &CreateGreedy, nullptr, 1).IsRegistered();
 
 namespace {
 
@@ -167,6 +202,25 @@ TEST_F(ORXImplementationTest, LoadTimeRegistrationsAreComplete) {
   EXPECT_EQ(g_factoryLateTypeMark, 1);
   // Registering a class again adds nothing: its entries exist already.
   EXPECT_FALSE(ORXClassRegistration(TestObject::ClassDescription()).IsComplete());
+}
+
+// An allocation failure while making an answer is reported, not thrown:
+// nothing is handed out and the object is as it was.
+TEST_F(ORXImplementationTest, OutOfMemoryWhileMakingAnAnswerIsReported) {
+  ASSERT_TRUE(g_hungryRegistered && g_greedyRegistered);
+  auto object = ORXRefPtr<TestObject>::Adopt(new TestObject);
+  auto other = ORXRefPtr<TestOther>::Adopt(new TestOther);
+  CheckRoutes(*object, {
+      {"data extension", &IID_ITestHungry, E_OUTOFMEMORY, false, nullptr, 0},
+      {"then still the other routes", &IID_ITestReview, S_OK, false, ReviewsOf, 0},
+      {"data extension again", &IID_ITestHungry, E_OUTOFMEMORY, false, nullptr, 0},
+  });
+  CheckRoutes(*other, {
+      {"dictionary entry", &IID_ITestGreedy, E_OUTOFMEMORY, false, nullptr, 0},
+      {"then still its own", &IID_ITestThird, S_OK, true, ThirdOf, 30},
+  });
+  EXPECT_EQ(object->CoreRefCount(), 1u);
+  EXPECT_EQ(other->CoreRefCount(), 1u);
 }
 
 }  // namespace
