@@ -17,17 +17,29 @@ struct AttributeSpec {
 };
 
 // The attributes of one start tag, after the check; valid while the
-// reader's event is being handled.
+// reader's event is being handled. Check files each value under the
+// attribute's place in the element's list, so that Get compares the asked
+// name with the element's few names rather than with the text's.
 class Attributes {
 public:
+  static constexpr size_t kMaxSpecs = 16;
+
   // Null when absent.
   const char* Get(const char* in_name) const {
-    if (!m_items) return nullptr;
-    for (const auto& a : *m_items)
-      if (std::strcmp(a.name, in_name) == 0) return a.value;
+    if (m_count > kMaxSpecs) {
+      if (!m_items) return nullptr;
+      for (const auto& a : *m_items)
+        if (std::strcmp(a.name, in_name) == 0) return a.value;
+      return nullptr;
+    }
+    for (size_t i = 0; i < m_count; ++i)
+      if (m_names[i] == in_name || std::strcmp(m_names[i], in_name) == 0) return m_values[i];
     return nullptr;
   }
   const std::vector<ORXCfgXMLAttribute>* m_items = nullptr;
+  size_t m_count = 0;  // the element's attribute names; beyond kMaxSpecs, m_items is searched
+  const char* m_names[kMaxSpecs];
+  const char* m_values[kMaxSpecs];
 };
 
 inline std::string Quote(const std::string& in_text) { return "\"" + in_text + "\""; }
@@ -38,9 +50,28 @@ inline bool Check(ORXCfgXMLSaxReader& io_reader, const char* in_element,
                   const std::vector<ORXCfgXMLAttribute>& in_attributes, std::initializer_list<AttributeSpec> in_specs,
                   Attributes& out_attributes) {
   out_attributes.m_items = &in_attributes;
+  out_attributes.m_count = in_specs.size();
+  bool filed = in_specs.size() <= Attributes::kMaxSpecs;
+  if (filed) {
+    size_t i = 0;
+    for (const auto& s : in_specs) {
+      out_attributes.m_names[i] = s.name;
+      out_attributes.m_values[i] = nullptr;
+      ++i;
+    }
+  }
   for (const auto& a : in_attributes) {
     bool known = false;
-    for (const auto& s : in_specs) known = known || std::strcmp(s.name, a.name) == 0;
+    size_t i = 0;
+    for (const auto& s : in_specs) {
+      if (std::strcmp(s.name, a.name) == 0) {
+        known = true;
+        // XML refuses a duplicate attribute, so each place is filled once.
+        if (filed) out_attributes.m_values[i] = a.value;
+        break;
+      }
+      ++i;
+    }
     if (!known) {
       io_reader.Fail(ORXCfgXMLStatus_Invalid,
                      "unknown attribute " + Quote(a.name) + " on " + Quote(in_element));

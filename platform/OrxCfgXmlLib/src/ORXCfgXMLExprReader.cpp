@@ -10,6 +10,7 @@
 
 #include "ORXCfgXMLElementCheck.h"
 #include "ORXCfgXMLExprParser.h"
+#include "ORXCfgXMLNameIndex.h"
 #include "ORXCfgXMLSaxReader.h"
 #include "PLMCfgEeBasicEff.h"
 #include "PLMCfgEeCatOptionVar.h"
@@ -53,8 +54,44 @@ enum Kind {
 
 enum SeriesKind { SerialS, TreeS, TrackS, DatesS };
 
+// The elements below the roots, recognised once per start tag.
+enum Tag {
+  Tag_Other, Tag_FILTERSELECTION, Tag_CONTEXT, Tag_GLOBAL, Tag_OPERATION, Tag_AND, Tag_OR, Tag_NOT, Tag_TRUE,
+  Tag_FALSE, Tag_FEATURE, Tag_SERIAL_SERIES, Tag_TREE_SERIES, Tag_MILESTONES_TRACK, Tag_DATES, Tag_SINGLE,
+  Tag_RANGE, Tag_CHANGE, Tag_INHERITED
+};
+
+Tag TagOf(const char* in_name) {
+  static const struct {
+    const char* name;
+    Tag tag;
+  } kTags[] = {
+      {ELEMENT_FEATURE, Tag_FEATURE}, {ELEMENT_AND, Tag_AND}, {ELEMENT_OR, Tag_OR}, {ELEMENT_NOT, Tag_NOT},
+      {ELEMENT_SINGLE, Tag_SINGLE}, {ELEMENT_RANGE, Tag_RANGE}, {ELEMENT_SERIAL_SERIES, Tag_SERIAL_SERIES},
+      {ELEMENT_TREE_SERIES, Tag_TREE_SERIES}, {ELEMENT_MILESTONES_TRACK, Tag_MILESTONES_TRACK},
+      {ELEMENT_DATES, Tag_DATES}, {ELEMENT_TRUE, Tag_TRUE}, {ELEMENT_FALSE, Tag_FALSE}, {ELEMENT_CHANGE, Tag_CHANGE},
+      {ELEMENT_INHERITED, Tag_INHERITED}, {ELEMENT_CONTEXT, Tag_CONTEXT}, {ELEMENT_GLOBAL, Tag_GLOBAL},
+      {ELEMENT_OPERATION, Tag_OPERATION}, {ELEMENT_FILTERSELECTION, Tag_FILTERSELECTION},
+  };
+  for (const auto& t : kTags)
+    if (std::strcmp(t.name, in_name) == 0) return t.tag;
+  return Tag_Other;
+}
+
+// A feature found by name, with its options indexed on first use.
+struct OptionIndex {
+  ORXCfgXMLNameIndex<PLMCfgEeDicoObject> byName;
+  bool built = false;
+};
+
+struct FeatureEntry {
+  PLMCfgEeDicoObject* feature = nullptr;
+  OptionIndex options;
+};
+
 struct Frame {
   Kind kind;
+  Tag tag = Tag_Other;
   std::string name;                    // element name
   std::vector<PLMCfgEeNodeRef> nodes;  // criteria made by the children
   PLMCfgEeModelDico* model = nullptr;  // Context: its model
@@ -67,10 +104,32 @@ struct Frame {
   std::string seriesLabel;  // for messages
   // Feature frames
   PLMCfgEeDicoObject* feature = nullptr;
+  OptionIndex* options = nullptr;  // the feature's options by name
   // Option selection (filter)
   PLMCfgEeDicoObject* option = nullptr;
   PLMCfgEeFilterExpression::SELECTION_MODE mode = PLMCfgEeFilterExpression::SELECTED_BY_USER;
   bool hasOption = false;
+
+  // A frame as new for an element, keeping what its strings and list have
+  // allocated before.
+  void Reset(Kind in_kind, Tag in_tag, const std::string& in_name) {
+    kind = in_kind;
+    tag = in_tag;
+    name = in_name;
+    nodes.clear();
+    model = nullptr;
+    series = SerialS;
+    serial = nullptr;
+    tree = nullptr;
+    track = nullptr;
+    dateModel = nullptr;
+    seriesLabel.clear();
+    feature = nullptr;
+    options = nullptr;
+    option = nullptr;
+    mode = PLMCfgEeFilterExpression::SELECTED_BY_USER;
+    hasOption = false;
+  }
 };
 
 class ExprBuilder : public ORXCfgXMLSaxHandler {
@@ -88,20 +147,21 @@ public:
   bool OnStartElement(ORXCfgXMLSaxReader& r, const char* name,
                       const std::vector<ORXCfgXMLAttribute>& atts) override {
     std::string n(name);
-    if (m_frames.empty()) return StartRoot(r, n, atts);
-    Frame& parent = m_frames.back();
+    if (m_depth == 0) return StartRoot(r, n, atts);
+    m_tag = TagOf(name);
+    Frame& parent = Top();
     switch (parent.kind) {
       case RootEff:
       case RootChg:
-        if (n == ELEMENT_GLOBAL) return StartGlobal(r, n, atts);
-        if (n == ELEMENT_CONTEXT) return StartContext(r, n, atts, Context);
-        if (n == ELEMENT_OPERATION && parent.kind == RootEff) return StartOperation(r, n, atts);
+        if (m_tag == Tag_GLOBAL) return StartGlobal(r, n, atts);
+        if (m_tag == Tag_CONTEXT) return StartContext(r, n, atts, Context);
+        if (m_tag == Tag_OPERATION && parent.kind == RootEff) return StartOperation(r, n, atts);
         break;
       case RootFilter:
-        if (n == ELEMENT_FILTERSELECTION && !m_sawSelection) return StartFilterSelection(r, n, atts);
+        if (m_tag == Tag_FILTERSELECTION && !m_sawSelection) return StartFilterSelection(r, n, atts);
         break;
       case FilterSelection:
-        if (n == ELEMENT_CONTEXT && !m_filterContext && parent.nodes.empty() && !m_sawFilterCriteria)
+        if (m_tag == Tag_CONTEXT && !m_filterContext && parent.nodes.empty() && !m_sawFilterCriteria)
           return StartContext(r, n, atts, Context);
         return StartFilterCriterion(r, n, atts);
       case Context:
@@ -111,10 +171,10 @@ public:
       case Connective:
         return StartNode(r, n, atts);
       case FeatureElem:
-        if (n == ELEMENT_FEATURE && !parent.hasOption) return StartOption(r, n, atts);
+        if (m_tag == Tag_FEATURE && !parent.hasOption) return StartOption(r, n, atts);
         break;
       case Series:
-        if ((n == ELEMENT_SINGLE || n == ELEMENT_RANGE) && parent.nodes.empty()) return StartValue(r, n, atts);
+        if ((m_tag == Tag_SINGLE || m_tag == Tag_RANGE) && parent.nodes.empty()) return StartValue(r, n, atts);
         break;
       default:
         break;
@@ -123,9 +183,10 @@ public:
   }
 
   bool OnEndElement(ORXCfgXMLSaxReader& r, const char*) override {
-    Frame& parent = m_frames.size() > 1 ? m_frames[m_frames.size() - 2] : m_frames.back();
-    bool ok = EndFrame(r, m_frames.back(), parent);
-    m_frames.pop_back();
+    Frame& parent = m_depth > 1 ? m_frames[m_depth - 2] : Top();
+    bool ok = EndFrame(r, Top(), parent);
+    Top().nodes.clear();
+    --m_depth;
     return ok;
   }
 
@@ -150,10 +211,10 @@ private:
         return true;
       case Connective: {
         PLMCfgEeNodeRef node;
-        if (f.name == ELEMENT_NOT) {
+        if (f.tag == Tag_NOT) {
           if (f.nodes.size() != 1) return Fail(r, "\"Not\" must hold exactly one criterion");
           node = PLMCfgEeNodeRef(new PLMCfgEeNot(f.nodes[0]));
-        } else if (f.name == ELEMENT_AND) {
+        } else if (f.tag == Tag_AND) {
           auto* a = new PLMCfgEeAnd();
           node = PLMCfgEeNodeRef(a);
           for (const auto& c : f.nodes) a->addChild(c);
@@ -206,22 +267,25 @@ private:
     r.Fail(ORXCfgXMLStatus_Unresolved, in_message);
     return false;
   }
-  void Push(Kind k, const std::string& name) {
-    Frame f;
-    f.kind = k;
-    f.name = name;
-    m_frames.push_back(std::move(f));
+  // The frames in use are m_frames[0, m_depth); those above stay for reuse.
+  Frame& Top() { return m_frames[m_depth - 1]; }
+  Frame& NewFrame() {
+    if (m_depth == m_frames.size()) m_frames.emplace_back();
+    return m_frames[m_depth++];
   }
+  void Push(Kind k, const std::string& name) { NewFrame().Reset(k, m_tag, name); }
 
   // With the PLM-identifier flag, a PLMID attribute must be the identifier of
   // the object that the names found.
+  // in_what() names the object for the message; it is called only on a refusal.
+  template <class What>
   bool CheckPLMID(ORXCfgXMLSaxReader& r, const Attributes& a, const char* in_attr, const PLMCfgInObject& in_object,
-                  const std::string& in_what) {
+                  const What& in_what) {
     const char* plmid = a.Get(in_attr);
     if (!m_byPLMID || !plmid) return true;
     PLMCfgInString answer;
     if (FAILED(m_modeler.GetPLMID(in_object, answer)) || answer.str() != plmid)
-      return Unresolved(r, "PLMID " + Quote(plmid) + " is not the identifier of " + in_what);
+      return Unresolved(r, "PLMID " + Quote(plmid) + " is not the identifier of " + in_what());
     return true;
   }
 
@@ -307,7 +371,7 @@ private:
     std::string modelName = a.Get(ATTR_HOLDER_NAME);
     PLMCfgEeModelDico* model = FindModel(modelName);
     if (!model) return Unresolved(r, "unknown model " + Quote(modelName));
-    if (!CheckPLMID(r, a, ATTR_PLMID, *model, "model " + Quote(modelName))) return false;
+    if (!CheckPLMID(r, a, ATTR_PLMID, *model, [&] { return "model " + Quote(modelName); })) return false;
     if (m_filter) {
       if (m_filter->getModel() && m_filter->getModel() != model)
         return Fail(r, "the filter is on model " + Quote(m_filter->getModel()->getName().str()) + ", not " +
@@ -320,7 +384,7 @@ private:
       m_contextsSeen.push_back(model);
     }
     Push(k, n);
-    m_frames.back().model = model;
+    Top().model = model;
     return true;
   }
 
@@ -359,34 +423,34 @@ private:
   bool StartFilterCriterion(ORXCfgXMLSaxReader& r, const std::string& n,
                             const std::vector<ORXCfgXMLAttribute>& atts) {
     m_sawFilterCriteria = true;
-    if (n == ELEMENT_FEATURE) return StartFeature(r, n, atts);
-    if (n == ELEMENT_SERIAL_SERIES || n == ELEMENT_TREE_SERIES || n == ELEMENT_MILESTONES_TRACK || n == ELEMENT_DATES)
+    if (m_tag == Tag_FEATURE) return StartFeature(r, n, atts);
+    if (m_tag == Tag_SERIAL_SERIES || m_tag == Tag_TREE_SERIES || m_tag == Tag_MILESTONES_TRACK || m_tag == Tag_DATES)
       return StartSeries(r, n, atts);
-    return UnknownElement(r, n.c_str(), m_frames.back().name.c_str());
+    return UnknownElement(r, n.c_str(), Top().name.c_str());
   }
 
   // Criteria of effectivity and change expressions.
   bool StartNode(ORXCfgXMLSaxReader& r, const std::string& n, const std::vector<ORXCfgXMLAttribute>& atts) {
-    Frame& parent = m_frames.back();
-    if ((parent.kind == Global || parent.kind == Context || parent.name == ELEMENT_NOT) && !parent.nodes.empty())
+    Frame& parent = Top();
+    if ((parent.kind == Global || parent.kind == Context || parent.tag == Tag_NOT) && !parent.nodes.empty())
       return Fail(r, Quote(parent.name) + " must hold exactly one criterion");
     Attributes a;
-    if (n == ELEMENT_AND || n == ELEMENT_OR || n == ELEMENT_NOT) {
+    if (m_tag == Tag_AND || m_tag == Tag_OR || m_tag == Tag_NOT) {
       if (!Check(r, n.c_str(), atts, {}, a)) return false;
       Push(Connective, n);
       return true;
     }
-    if (n == ELEMENT_TRUE || n == ELEMENT_FALSE) {
+    if (m_tag == Tag_TRUE || m_tag == Tag_FALSE) {
       if (!Check(r, n.c_str(), atts, {}, a)) return false;
       Push(Constant, n);
-      m_frames.back().nodes.push_back(n == ELEMENT_TRUE ? PLMCfgEeNodeRef(new PLMCfgEeTrue())
+      Top().nodes.push_back(m_tag == Tag_TRUE ? PLMCfgEeNodeRef(new PLMCfgEeTrue())
                                                         : PLMCfgEeNodeRef(new PLMCfgEeFalse()));
       return true;
     }
-    if (n == ELEMENT_FEATURE) return StartFeature(r, n, atts);
-    if (n == ELEMENT_SERIAL_SERIES || n == ELEMENT_TREE_SERIES || n == ELEMENT_MILESTONES_TRACK || n == ELEMENT_DATES)
+    if (m_tag == Tag_FEATURE) return StartFeature(r, n, atts);
+    if (m_tag == Tag_SERIAL_SERIES || m_tag == Tag_TREE_SERIES || m_tag == Tag_MILESTONES_TRACK || m_tag == Tag_DATES)
       return StartSeries(r, n, atts);
-    if (n == ELEMENT_CHANGE || n == ELEMENT_INHERITED) return StartNamedRef(r, n, atts);
+    if (m_tag == Tag_CHANGE || m_tag == Tag_INHERITED) return StartNamedRef(r, n, atts);
     return UnknownElement(r, n.c_str(), parent.name.c_str());
   }
 
@@ -396,7 +460,7 @@ private:
       return false;
     PLMCfgInString name(a.Get(ATTR_NAME));
     PLMCfgEeEffectivity* eff = nullptr;
-    if (n == ELEMENT_CHANGE) {
+    if (m_tag == Tag_CHANGE) {
       PLMCfgEePredefEff* change = nullptr;
       m_context.GetChange(name, change);
       if (!change) return Unresolved(r, "unknown change " + Quote(name.str()));
@@ -416,32 +480,34 @@ private:
       }
       if (!eff) return Unresolved(r, "unknown inherited effectivity " + Quote(name.str()));
     }
-    if (!CheckPLMID(r, a, ATTR_PLMID, *eff, Quote(name.str()))) return false;
+    if (!CheckPLMID(r, a, ATTR_PLMID, *eff, [&] { return Quote(name.str()); })) return false;
     Push(NamedRef, n);
-    m_frames.back().nodes.push_back(PLMCfgEeNodeRef(new PLMCfgEeNamedEffNode(*eff)));
+    Top().nodes.push_back(PLMCfgEeNodeRef(new PLMCfgEeNamedEffNode(*eff)));
     return true;
   }
 
   // The model that an element without a model attribute speaks of: the
   // enclosing Context's, else the data record's.
   PLMCfgEeModelDico* ImpliedModel() const {
-    for (auto it = m_frames.rbegin(); it != m_frames.rend(); ++it)
-      if (it->kind == Context) return it->model;
+    for (size_t i = m_depth; i-- > 0;)
+      if (m_frames[i].kind == Context) return m_frames[i].model;
     if (m_filter && m_filter->getModel()) return m_filter->getModel();
     return m_data.GetModelDico();
   }
 
   // Name look-ups, indexed on first use; the keys are the objects' own names.
-  PLMCfgEeDicoObject* FeatureOf(PLMCfgEeModelDico& m, std::string_view name) {
+  FeatureEntry* FeatureOf(PLMCfgEeModelDico& m, std::string_view name) {
     if (&m != m_lastModel) {
       m_lastModel = &m;
       m_lastFeatures = &m_featureCache[&m];
     }
     auto& byName = *m_lastFeatures;
-    if (byName.empty())
-      for (PLMCfgEeDicoObject* f : m.getFeatures()) byName.emplace(f->getName().str(), f);
+    if (byName.empty()) {
+      byName.reserve(m.getFeatures().size());
+      for (PLMCfgEeDicoObject* f : m.getFeatures()) byName.try_emplace(f->getName().str()).first->second.feature = f;
+    }
     auto it = byName.find(name);
-    return it == byName.end() ? nullptr : it->second;
+    return it == byName.end() ? nullptr : &it->second;
   }
 
   bool StartFeature(ORXCfgXMLSaxReader& r, const std::string& n, const std::vector<ORXCfgXMLAttribute>& atts) {
@@ -453,8 +519,8 @@ private:
       return false;
     if (std::strcmp(a.Get(ATTR_TYPE), VAL_CONFIG_FEATURE) != 0)
       return BadValue(r, n.c_str(), ATTR_TYPE, a.Get(ATTR_TYPE), "expected ConfigFeature");
-    std::string name = a.Get(ATTR_NAME);
-    PLMCfgEeDicoObject* feature = nullptr;
+    const char* name = a.Get(ATTR_NAME);
+    FeatureEntry* feature = nullptr;
     if (const char* modelName = a.Get("Model")) {
       PLMCfgEeModelDico* m = FindModel(modelName);
       if (!m) return Unresolved(r, "unknown model " + Quote(modelName));
@@ -468,38 +534,35 @@ private:
     if (!feature) {
       // Look through every model: the name must give one feature.
       for (PLMCfgEeModelDico* m : m_context.GetModelDicos()) {
-        PLMCfgEeDicoObject* f = FeatureOf(*m, name);
+        FeatureEntry* f = FeatureOf(*m, name);
         if (!f) continue;
-        if (feature && feature != f)
+        if (feature && feature->feature != f->feature)
           return Fail(r, "feature " + Quote(name) + " is ambiguous: give the Model attribute");
         feature = f;
       }
       if (!feature) return Unresolved(r, "unknown feature " + Quote(name));
     }
-    if (!CheckPLMID(r, a, ATTR_PLMID, *feature, "feature " + Quote(name))) return false;
+    if (!CheckPLMID(r, a, ATTR_PLMID, *feature->feature, [&] { return "feature " + Quote(name); })) return false;
     Push(FeatureElem, n);
-    m_frames.back().feature = feature;
+    Top().feature = feature->feature;
+    Top().options = &feature->options;
     return true;
   }
 
-  PLMCfgEeDicoObject* OptionOf(PLMCfgEeDicoObject& feature, std::string_view name) {
-    if (&feature != m_lastFeature) {
-      m_lastFeature = &feature;
-      m_lastOptions = &m_optionCache[&feature];
-    }
-    auto& byName = *m_lastOptions;
-    if (byName.empty()) {
+  static PLMCfgEeDicoObject* OptionOf(PLMCfgEeDicoObject& feature, OptionIndex& index, std::string_view name) {
+    auto& byName = index.byName;
+    if (!index.built) {
+      index.built = true;
       if (auto* s = PLMCfgEeSelectionVar::cast(&feature)) {
-        byName.reserve(s->getValues().size());
-        for (PLMCfgEeSelectionValue* v : s->getValues()) byName.emplace(v->getName().str(), v);
+        byName.Reserve(s->getValues().size());
+        for (PLMCfgEeSelectionValue* v : s->getValues()) byName.Add(v->getName().str(), v);
       }
       if (auto* c = PLMCfgEeCategory::cast(&feature)) {
-        byName.reserve(c->getOptionVars().size());
-        for (PLMCfgEeCatOptionVar* v : c->getOptionVars()) byName.emplace(v->getName().str(), v);
+        byName.Reserve(c->getOptionVars().size());
+        for (PLMCfgEeCatOptionVar* v : c->getOptionVars()) byName.Add(v->getName().str(), v);
       }
     }
-    auto it = byName.find(name);
-    return it == byName.end() ? nullptr : it->second;
+    return byName.Find(name);
   }
 
   bool StartOption(ORXCfgXMLSaxReader& r, const std::string& n, const std::vector<ORXCfgXMLAttribute>& atts) {
@@ -514,12 +577,12 @@ private:
     if (!ok) return false;
     if (std::strcmp(a.Get(ATTR_TYPE), VAL_CONFIG_FEATURE) != 0)
       return BadValue(r, n.c_str(), ATTR_TYPE, a.Get(ATTR_TYPE), "expected ConfigFeature");
-    Frame& f = m_frames.back();
-    std::string name = a.Get(ATTR_NAME);
-    PLMCfgEeDicoObject* option = OptionOf(*f.feature, name);
+    Frame& f = Top();
+    const char* name = a.Get(ATTR_NAME);
+    PLMCfgEeDicoObject* option = OptionOf(*f.feature, *f.options, name);
     if (!option)
       return Unresolved(r, "unknown option " + Quote(name) + " of feature " + Quote(f.feature->getName().str()));
-    if (!CheckPLMID(r, a, ATTR_PLMID, *option, "option " + Quote(name))) return false;
+    if (!CheckPLMID(r, a, ATTR_PLMID, *option, [&] { return "option " + Quote(name); })) return false;
     if (const char* by = a.Get(ATTR_SELECTEDBY)) {
       bool found = false;
       for (int m = PLMCfgEeFilterExpression::SELECTED_BY_USER; m <= PLMCfgEeFilterExpression::INCOMPATIBLE; ++m) {
@@ -547,13 +610,14 @@ private:
     Attributes a;
     Frame f;
     f.kind = Series;
+    f.tag = m_tag;
     f.name = n;
-    if (n == ELEMENT_SERIAL_SERIES || n == ELEMENT_TREE_SERIES) {
+    if (m_tag == Tag_SERIAL_SERIES || m_tag == Tag_TREE_SERIES) {
       if (!Check(r, n.c_str(), atts, {{ATTR_TYPE, true}, {ATTR_NAME, true}}, a)) return false;
       std::string type = a.Get(ATTR_TYPE), modelName = a.Get(ATTR_NAME);
       PLMCfgEeModelDico* m = FindModel(modelName);
       if (!m) return Unresolved(r, "unknown model " + Quote(modelName));
-      if (n == ELEMENT_SERIAL_SERIES) {
+      if (m_tag == Tag_SERIAL_SERIES) {
         PLMCfgEeSerialVar::SerialExternalType t;
         if (type == VAL_PRODUCT_STATE) t = PLMCfgEeSerialVar::SERIAL_PRODUCT_STATE;
         else if (type == VAL_UNIT) t = PLMCfgEeSerialVar::SERIAL_UNIT;
@@ -581,7 +645,7 @@ private:
           return Unresolved(r, "model " + Quote(modelName) + " has no " + Quote(type) + " series");
       }
       f.seriesLabel = "series " + Quote(type) + " of model " + Quote(modelName);
-    } else if (n == ELEMENT_MILESTONES_TRACK) {
+    } else if (m_tag == Tag_MILESTONES_TRACK) {
       if (!Check(r, n.c_str(), atts, {{ATTR_DISCIPLINE, true}, {"Model", false}, {ATTR_PLMID, false},
                                       {ATTR_DESCRIPTION, false}},
                  a))
@@ -612,7 +676,7 @@ private:
         }
         if (!f.track) return Unresolved(r, "unknown milestone track " + Quote(discipline));
       }
-      if (!CheckPLMID(r, a, ATTR_PLMID, *f.track, "milestone track " + Quote(discipline))) return false;
+      if (!CheckPLMID(r, a, ATTR_PLMID, *f.track, [&] { return "milestone track " + Quote(discipline); })) return false;
       f.series = TrackS;
       f.seriesLabel = "milestone track " + Quote(discipline);
     } else {
@@ -624,7 +688,7 @@ private:
       f.series = DatesS;
       f.seriesLabel = "dates";
     }
-    m_frames.push_back(std::move(f));
+    NewFrame() = std::move(f);
     return true;
   }
 
@@ -644,8 +708,8 @@ private:
   }
 
   bool StartValue(ORXCfgXMLSaxReader& r, const std::string& n, const std::vector<ORXCfgXMLAttribute>& atts) {
-    Frame& s = m_frames.back();
-    bool single = n == ELEMENT_SINGLE;
+    Frame& s = Top();
+    bool single = m_tag == Tag_SINGLE;
     bool revisions = (s.series == SerialS && s.serial->getType() != PLMCfgEeSerialVar::SERIAL_UNIT) ||
                      s.series == TreeS;
     Attributes a;
@@ -692,8 +756,10 @@ private:
         hi = RevisionOf(s, toText, toRev);
         if (!hi) return Unresolved(r, "unknown revision " + Quote(toText) + " " + Quote(toRev) + " in " + s.seriesLabel);
       }
-      if (!CheckPLMID(r, a, fromPLMIDAttr, *lo, "revision " + Quote(from) + " " + Quote(fromRev))) return false;
-      if (hi && !single && !CheckPLMID(r, a, "ToPLMID", *hi, "revision " + Quote(toText) + " " + Quote(toRev)))
+      if (!CheckPLMID(r, a, fromPLMIDAttr, *lo, [&] { return "revision " + Quote(from) + " " + Quote(fromRev); }))
+        return false;
+      if (hi && !single &&
+          !CheckPLMID(r, a, "ToPLMID", *hi, [&] { return "revision " + Quote(toText) + " " + Quote(toRev); }))
         return false;
       if (s.series == SerialS) {
         auto* l = static_cast<PLMCfgEeSerialVarValue*>(lo);
@@ -716,8 +782,9 @@ private:
         hi = s.track->getMilestone(PLMCfgInString(toText));
         if (!hi) return Unresolved(r, "unknown milestone " + Quote(toText) + " in " + s.seriesLabel);
       }
-      if (!CheckPLMID(r, a, fromPLMIDAttr, *lo, "milestone " + Quote(from))) return false;
-      if (hi && !single && !CheckPLMID(r, a, "ToPLMID", *hi, "milestone " + Quote(toText))) return false;
+      if (!CheckPLMID(r, a, fromPLMIDAttr, *lo, [&] { return "milestone " + Quote(from); })) return false;
+      if (hi && !single && !CheckPLMID(r, a, "ToPLMID", *hi, [&] { return "milestone " + Quote(toText); }))
+        return false;
       if (hi && s.track->getPosition(*hi) < s.track->getPosition(*lo))
         return Fail(r, "range " + rangeText + " of " + s.seriesLabel + ": From is after To");
       rc = PLMCfgEeMilestoneRangeNode::Make(*lo, hi, node);
@@ -733,7 +800,7 @@ private:
     }
     if (FAILED(rc) || !node) return Fail(r, "range " + rangeText + " of " + s.seriesLabel + " is refused");
     Push(Value, n);
-    m_frames.back().nodes.push_back(node);
+    Top().nodes.push_back(node);
     return true;
   }
 
@@ -742,19 +809,18 @@ private:
   const PLMCfgXMLV2IModelerContext& m_modeler;
   bool m_byPLMID;
   std::vector<Frame> m_frames;
+  size_t m_depth = 0;
+  Tag m_tag = Tag_Other;  // of the start tag being handled
   std::vector<PLMCfgEeModelDico*> m_contextsSeen;
   bool m_sawGlobal = false;
   bool m_sawSelection = false;
   bool m_filterContext = false;
   bool m_sawFilterCriteria = false;
-  std::unordered_map<const PLMCfgEeModelDico*, std::unordered_map<std::string_view, PLMCfgEeDicoObject*>> m_featureCache;
-  std::unordered_map<const PLMCfgEeDicoObject*, std::unordered_map<std::string_view, PLMCfgEeDicoObject*>> m_optionCache;
+  std::unordered_map<const PLMCfgEeModelDico*, std::unordered_map<std::string_view, FeatureEntry>> m_featureCache;
   std::unordered_map<const void*, std::unordered_map<std::string, PLMCfgEeDicoObject*>> m_revisionCache;
-  // The last maps used, so that runs of literals of one model or feature skip the outer look-up.
+  // The last model's features, so that runs of literals of one model skip the outer look-up.
   const PLMCfgEeModelDico* m_lastModel = nullptr;
-  std::unordered_map<std::string_view, PLMCfgEeDicoObject*>* m_lastFeatures = nullptr;
-  const PLMCfgEeDicoObject* m_lastFeature = nullptr;
-  std::unordered_map<std::string_view, PLMCfgEeDicoObject*>* m_lastOptions = nullptr;
+  std::unordered_map<std::string_view, FeatureEntry>* m_lastFeatures = nullptr;
 };
 
 // Joins two criteria with And (either may be null).

@@ -508,6 +508,15 @@ TEST_F(Fixture, RefusesBadTextsWithPositionMessageAndNothingBuilt) {
            "SelectedBy=\"User\"/></Feature>\n  </Context>\n",
        3, 3, 48, "unknown attribute \"SelectedBy\" on \"Feature\""},
       {"malformed", "  <Global><True/></Global\n", 1, 3, 1, "malformed XML: not well-formed (invalid token)"},
+      // Car and Van each have a feature "Color": outside a model's context the
+      // name alone does not say which.
+      {"ambiguous feature",
+       "  <Global><Feature Type=\"ConfigFeature\" Name=\"Color\"><Feature Type=\"ConfigFeature\" Name=\"Red\"/>"
+       "</Feature></Global>\n",
+       3, 2, 11, "feature \"Color\" is ambiguous: give the Model attribute"},
+      {"feature of an unknown model",
+       "  <Global><Feature Type=\"ConfigFeature\" Name=\"Color\" Model=\"Truck\"/></Global>\n", 4, 2, 11,
+       "unknown model \"Truck\""},
   };
   for (const auto& c : cases) {
     PLMCfgEeExpression* expr = nullptr;
@@ -520,6 +529,19 @@ TEST_F(Fixture, RefusesBadTextsWithPositionMessageAndNothingBuilt) {
     EXPECT_EQ(c.column, err.column) << c.what;
     EXPECT_EQ(c.message, err.message.str()) << c.what;
   }
+  // With the Model attribute the same feature reads as that model's.
+  PLMCfgEeExpression* expr = nullptr;
+  PLMCfgXMLV2ParserError err;
+  ASSERT_EQ(S_OK, Read("<EffectivityExpression><Global><Feature Type=\"ConfigFeature\" Name=\"Color\" Model=\"Van\">"
+                       "<Feature Type=\"ConfigFeature\" Name=\"Red\"/></Feature></Global></EffectivityExpression>",
+                       expr, err))
+      << err.message.str();
+  std::unique_ptr<PLMCfgEeExpression> owned(expr);
+  PLMCfgEeNodeRef global;
+  ASSERT_EQ(S_OK, static_cast<PLMCfgEeMultiModelExpression*>(expr)->getGlobalCriteria(global));
+  const auto* leaf = PLMCfgEeOptionNode::cast(global.getNode());
+  ASSERT_NE(nullptr, leaf);
+  EXPECT_TRUE(Guid(2011) == leaf->getOption()->getGuid());  // Van's Red
 }
 
 TEST_F(Fixture, PLMIdentifiersAreWrittenAndCheckedOnRead) {
