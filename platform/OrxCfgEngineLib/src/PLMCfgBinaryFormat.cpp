@@ -22,18 +22,16 @@ uint32_t GetU32(const unsigned char* p) {
 }
 
 HRESULT CheckHeader(const unsigned char* in_data, size_t in_size, Kind& out_kind, uint32_t& out_bodyLength) {
-  if (!in_data || in_size < kHeaderSize) return E_FAIL;
-  int found = -1;
+  uint32_t bodyLength = 0;
+  if (FAILED(CheckFrame(in_data, in_size, kVersion, bodyLength))) return E_FAIL;
   for (int k = 0; k < 5; ++k) {
-    if (std::memcmp(in_data, kTags[k], 3) == 0) found = k;
+    if (std::memcmp(in_data, kTags[k], 3) == 0) {
+      out_kind = static_cast<Kind>(k);
+      out_bodyLength = bodyLength;
+      return S_OK;
+    }
   }
-  if (found < 0) return E_FAIL;
-  if (in_data[3] != kVersion) return E_FAIL;
-  const uint32_t bodyLength = GetU32(in_data + 4);
-  if (bodyLength != in_size - kHeaderSize) return E_FAIL;
-  out_kind = static_cast<Kind>(found);
-  out_bodyLength = bodyLength;
-  return S_OK;
+  return E_FAIL;
 }
 
 }  // namespace
@@ -56,6 +54,36 @@ uint32_t Crc32(const unsigned char* in_data, size_t in_size) {
   return crc ^ 0xFFFFFFFFu;
 }
 
+HRESULT WriteFrame(const char* in_tag, uint8_t in_version, const unsigned char* in_body, size_t in_size,
+                   std::vector<unsigned char>& io_out) {
+  if (in_size > 0xFFFFFFFFu - kHeaderSize) return E_INVALIDARG;
+  const size_t start = io_out.size();
+  try {
+    io_out.insert(io_out.end(), in_tag, in_tag + 3);
+    io_out.push_back(in_version);
+    PutU32(io_out, static_cast<uint32_t>(in_size));
+    PutU32(io_out, Crc32(in_body, in_size));
+    if (in_size) io_out.insert(io_out.end(), in_body, in_body + in_size);
+  } catch (const std::bad_alloc&) {
+    io_out.resize(start);
+    return E_OUTOFMEMORY;
+  }
+  return S_OK;
+}
+
+HRESULT CheckFrame(const unsigned char* in_data, size_t in_size, uint8_t in_version, uint32_t& out_bodyLength) {
+  if (!in_data || in_size < kHeaderSize) return E_FAIL;
+  if (in_data[3] != in_version) return E_FAIL;
+  const uint32_t bodyLength = GetU32(in_data + 4);
+  if (bodyLength != in_size - kHeaderSize) return E_FAIL;
+  out_bodyLength = bodyLength;
+  return S_OK;
+}
+
+bool FrameChecksumMatches(const unsigned char* in_data, uint32_t in_bodyLength) {
+  return Crc32(in_data + kHeaderSize, in_bodyLength) == GetU32(in_data + 8);
+}
+
 HRESULT ParseKind(const unsigned char* in_data, size_t in_size, Kind& out_kind) {
   uint32_t bodyLength = 0;
   return CheckHeader(in_data, in_size, out_kind, bodyLength);
@@ -66,8 +94,8 @@ HRESULT ParseContainer(const unsigned char* in_data, size_t in_size, Container& 
   uint32_t bodyLength = 0;
   HRESULT hr = CheckHeader(in_data, in_size, kind, bodyLength);
   if (FAILED(hr)) return hr;
+  if (!FrameChecksumMatches(in_data, bodyLength)) return E_FAIL;
   const unsigned char* body = in_data + kHeaderSize;
-  if (Crc32(body, bodyLength) != GetU32(in_data + 8)) return E_FAIL;
 
   std::unique_ptr<PLMCfgBioBuffer> pBody(PLMCfgBioBuffer::CreateView(body, bodyLength));
   if (!pBody) return E_OUTOFMEMORY;
@@ -120,18 +148,10 @@ HRESULT WriteContainer(const Container& in_container, std::vector<unsigned char>
       PutU32(body, entry.length);
       if (entry.length) body.insert(body.end(), entry.record, entry.record + entry.length);
     }
-    if (body.size() > 0xFFFFFFFFu - kHeaderSize) return E_INVALIDARG;
-    const char* tag = TagOf(in_container.kind);
-    std::vector<unsigned char> bytes(tag, tag + 3);
-    bytes.push_back(kVersion);
-    PutU32(bytes, static_cast<uint32_t>(body.size()));
-    PutU32(bytes, Crc32(body.data(), body.size()));
-    bytes.insert(bytes.end(), body.begin(), body.end());
-    out_bytes.insert(out_bytes.end(), bytes.begin(), bytes.end());
+    return WriteFrame(TagOf(in_container.kind), kVersion, body.data(), body.size(), out_bytes);
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   }
-  return S_OK;
 }
 
 }  // namespace PLMCfgBinaryFormat

@@ -63,6 +63,22 @@ HRESULT ParseContainer(const unsigned char* in_data, size_t in_size, Container& 
 // not strictly ascending or there are more than kMaxEntries.
 HRESULT WriteContainer(const Container& in_container, std::vector<unsigned char>& out_bytes);
 
+// The frame both stored forms are sealed in (the binary expression and the
+// compiled binary): tag[3], version, body length u32, CRC-32 of the body u32
+// (kHeaderSize bytes), then the body.
+//
+// Appends in_body framed under the three-byte in_tag and in_version to
+// io_out. E_INVALIDARG for a body too long for its u32 length, E_OUTOFMEMORY
+// when memory runs out (io_out is then as it was).
+HRESULT WriteFrame(const char* in_tag, uint8_t in_version, const unsigned char* in_body, size_t in_size,
+                   std::vector<unsigned char>& io_out);
+// Checks a frame's version and that its length is exactly the bytes given
+// (not its tag or checksum); out_bodyLength is then the body's size. E_FAIL
+// otherwise, out_bodyLength unchanged.
+HRESULT CheckFrame(const unsigned char* in_data, size_t in_size, uint8_t in_version, uint32_t& out_bodyLength);
+// Whether the checksum of a frame that passed CheckFrame matches its body.
+bool FrameChecksumMatches(const unsigned char* in_data, uint32_t in_bodyLength);
+
 // CRC-32 (IEEE 802.3, reflected, polynomial 0xEDB88320, initial and final
 // xor 0xFFFFFFFF); "123456789" gives 0xCBF43926.
 uint32_t Crc32(const unsigned char* in_data, size_t in_size);

@@ -17,6 +17,7 @@
 #include "PLMCfgEeSerialVarValue.h"
 #include "PLMCfgEeTreeSeriesElement.h"
 #include "PLMCfgInList.h"
+#include "PLMCfgReturnIfFailed.h"
 
 namespace PLMCfgBinaryFormat {
 
@@ -34,12 +35,6 @@ enum WireNode : uint8_t {
 
 // Bound forms of a serial range.
 enum SerialForm : uint8_t { kSerialUnits = 0, kSerialRevisions = 1 };
-
-#define RETURN_IF_FAILED(expr)      \
-  do {                              \
-    HRESULT hr_ = (expr);           \
-    if (FAILED(hr_)) return hr_;    \
-  } while (0)
 
 // ----------------------------------------------------------------- writing
 

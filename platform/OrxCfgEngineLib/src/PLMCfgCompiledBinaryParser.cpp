@@ -16,9 +16,8 @@
 
 namespace {
 
-const unsigned char kTag[3] = {'c', 'p', 'b'};
+const char kTag[3] = {'c', 'p', 'b'};
 constexpr uint8_t kVersion = 1;
-constexpr size_t kHeader = 12;
 constexpr size_t kRevSize = 16;
 constexpr uint32_t kMaxCount = 1u << 24;  // no count of the format exceeds this
 enum Shape : uint8_t { kShapeOptions = 1, kShapeBit = 2, kShapeRanges = 3, kShapeItems = 4 };
@@ -92,10 +91,11 @@ void WriteLiteral(const PLMCfgFltLiteral& l, uint8_t in_kind, Sink& s) {
 }
 
 // 16 bytes: two 64-bit FNV-1a digests (different offset bases) of the criteria section.
-void Digest(const std::vector<unsigned char>& in_bytes, unsigned char out_rev[kRevSize]) {
+void Digest(const unsigned char* in_bytes, size_t in_size, unsigned char out_rev[kRevSize]) {
   uint64_t h[2] = {14695981039346656037ull, 0x6c62272e07bb0142ull};
   for (int k = 0; k < 2; ++k) {
-    for (unsigned char b : in_bytes) {
+    for (size_t i = 0; i < in_size; ++i) {
+      const unsigned char b = in_bytes[i];
       h[k] ^= b;
       h[k] *= 1099511628211ull;
     }
@@ -203,19 +203,13 @@ HRESULT ReadLiteral(Source& s, const std::vector<PLMCfgFltCriterion>& in_criteri
 
 HRESULT ParseAll(PLMCfgBioBuffer& io_buf, PLMCfgFltEffectivity& out_eff, const unsigned char** out_rev) {
   if (FAILED(io_buf.SetPosition(0))) return E_FAIL;
-  const size_t size = io_buf.GetSize();
   const unsigned char* data = io_buf.GetData();
+  uint32_t length = 0;
+  ORX_TRY(PLMCfgBinaryFormat::CheckFrame(data, io_buf.GetSize(), kVersion, length));
+  if (std::memcmp(data, kTag, 3) != 0 || length < kRevSize) return E_FAIL;
+  if (!PLMCfgBinaryFormat::FrameChecksumMatches(data, length)) return E_FAIL;
+  ORX_TRY(io_buf.SetPosition(PLMCfgBinaryFormat::kHeaderSize));
   Source s(io_buf);
-  const unsigned char* tag = nullptr;
-  ORX_TRY(io_buf.ReadBytes(3, tag));
-  if (std::memcmp(tag, kTag, 3) != 0) return E_FAIL;
-  uint8_t version = 0;
-  uint32_t length = 0, crc = 0;
-  ORX_TRY(s.U8(version));
-  ORX_TRY(s.U32(length));
-  ORX_TRY(s.U32(crc));
-  if (version != kVersion || length < kRevSize || size - kHeader != length) return E_FAIL;
-  if (PLMCfgBinaryFormat::Crc32(data + kHeader, length) != crc) return E_FAIL;
   const unsigned char* rev = nullptr;
   ORX_TRY(io_buf.ReadBytes(kRevSize, rev));
   uint8_t view = 0;
@@ -224,9 +218,8 @@ HRESULT ParseAll(PLMCfgBioBuffer& io_buf, PLMCfgFltEffectivity& out_eff, const u
   const size_t critStart = s.Position();
   ORX_TRY(ReadCriteria(s, out_eff.Criteria()));
   {
-    std::vector<unsigned char> section(data + critStart, data + s.Position());
     unsigned char computed[kRevSize];
-    Digest(section, computed);
+    Digest(data + critStart, s.Position() - critStart, computed);
     if (std::memcmp(computed, rev, kRevSize) != 0) return E_FAIL;
   }
   const std::vector<PLMCfgFltCriterion>& crit = out_eff.Criteria();
@@ -298,7 +291,7 @@ HRESULT WriteAll(const PLMCfgFltEffectivity& in_eff, PLMCfgBioBufferOut& io_out)
   WriteCriteria(in_eff.Criteria(), crit);
   Sink body;
   unsigned char rev[kRevSize];
-  Digest(crit.bytes, rev);
+  Digest(crit.bytes.data(), crit.bytes.size(), rev);
   body.bytes.insert(body.bytes.end(), rev, rev + kRevSize);
   body.U8(static_cast<uint8_t>(in_eff.GetCompiledView()));
   body.bytes.insert(body.bytes.end(), crit.bytes.begin(), crit.bytes.end());
@@ -318,13 +311,10 @@ HRESULT WriteAll(const PLMCfgFltEffectivity& in_eff, PLMCfgBioBufferOut& io_out)
       }
     }
   }
-  Sink all;
-  all.bytes.insert(all.bytes.end(), kTag, kTag + 3);
-  all.U8(kVersion);
-  all.Count(body.bytes.size());
-  all.U32(PLMCfgBinaryFormat::Crc32(body.bytes.data(), body.bytes.size()));
-  all.bytes.insert(all.bytes.end(), body.bytes.begin(), body.bytes.end());
-  return io_out.WriteBytes(all.bytes.data(), all.bytes.size());
+  std::vector<unsigned char> framed;
+  const HRESULT hr = PLMCfgBinaryFormat::WriteFrame(kTag, kVersion, body.bytes.data(), body.bytes.size(), framed);
+  if (FAILED(hr)) return hr;
+  return io_out.WriteBytes(framed.data(), framed.size());
 }
 
 }  // namespace

@@ -18,14 +18,9 @@
 #include "PLMCfgEeTreeSeriesElement.h"
 #include "PLMCfgEeTreeSeriesVar.h"
 #include "PLMCfgInMap.h"
+#include "PLMCfgReturnIfFailed.h"
 
 namespace {
-
-#define RETURN_IF_FAILED(expr)   \
-  do {                           \
-    HRESULT hr_ = (expr);        \
-    if (FAILED(hr_)) return hr_; \
-  } while (0)
 
 // Walks expressions and fills the lists, each object once per list.
 class DependencyCollector {
