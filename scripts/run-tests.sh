@@ -4,7 +4,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
-jobs="$(nproc)"
+jobs="${ORX_JOBS:-$(nproc)}"
 
 cmake -S "$root" -B "$root/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORX_SANITIZE=ON
 cmake --build "$root/build/asan" -j "$jobs"
