@@ -1056,9 +1056,10 @@ HRESULT ApplyExpression(const PLMCfgEeExpressionContext& in_context, const Opera
   return rc;
 }
 
-// Steps R1 to R7 on one record: its map read (or made for an empty binary),
-// the target chosen and changed, explicitly false models removed. The map
-// is handed out for the record's recomputation.
+// Steps R1 to R7 on one record: its map read without the parts the read
+// derived (or made for an empty binary), the target chosen and changed,
+// explicitly false models removed. The map is handed out for the record's
+// recomputation.
 HRESULT OperateOnRecord(const PLMCfgEeExpressionContext& in_context, const Operand& in_operand,
                         unsigned char in_evolution, const ORXCfgExpressionData& in_record, MapPtr& out_map) {
   const int domain = in_evolution ? CfgDomain_ConfigChange_Evolution : CfgDomain_ConfigChange;
@@ -1084,6 +1085,7 @@ HRESULT OperateOnRecord(const PLMCfgEeExpressionContext& in_context, const Opera
                     << static_cast<unsigned int>(binData.m_pBinaryExpression->GetSize()));
       rc = ReadDomainMap(binData, in_evolution ? &status : nullptr, out_map);
       if (FAILED(rc)) return rc;
+      PLMCfgBinaryExprParser::RemoveDerivedParts(*out_map, status);
       if (in_evolution && !out_map->ContainsKey(PLMCfgInIntHolder(CfgDomain_ConfigChange_Evolution)) &&
           !out_map->ContainsKey(PLMCfgInIntHolder(CfgDomain_ConfigChange))) {
         auto* pEmpty = new PLMCfgEeEffectivityExpression();
@@ -1242,8 +1244,9 @@ namespace {
 
 // The map that the record's expression for in_domain joins: none for a
 // record without a binary expression; otherwise the map read from it, with
-// what the new expression replaces already deleted (a decoupled map keeps
-// its other part) -- or a failure for a domain a decoupled map cannot take.
+// the parts the read derived and what the new expression replaces already
+// deleted (a decoupled map keeps its other part) -- or a failure for a
+// domain a decoupled map cannot take.
 HRESULT ReadRecordMap(const PLMCfgEeExpressionContext& in_context, const ORXCfgExpressionData& in_record,
                       int in_domain, MapPtr& out_map) {
   if (in_record.expressionBin.GetLengthInChar() == 0) return S_OK;
@@ -1256,6 +1259,7 @@ HRESULT ReadRecordMap(const PLMCfgEeExpressionContext& in_context, const ORXCfgE
   PLMCfgBinaryExprParser::PLMCfgEffectivityDecouplingStatus status = PLMCfgBinaryExprParser::NotClassified;
   rc = ReadDomainMap(binData, &status, out_map);
   if (FAILED(rc)) return rc;
+  PLMCfgBinaryExprParser::RemoveDerivedParts(*out_map, status);
   const PLMCfgInIntHolder evolution(CfgDomain_ConfigChange_Evolution), variant(CfgDomain_ConfigChange_Variant);
   const bool decoupled = out_map->ContainsKey(evolution) || out_map->ContainsKey(variant);
   if (!decoupled || (in_domain == CfgDomain_ConfigChange && status != PLMCfgBinaryExprParser::Decoupled)) {

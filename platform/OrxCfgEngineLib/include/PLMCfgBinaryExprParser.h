@@ -62,6 +62,15 @@ public:
   static HRESULT Read(PLMCfgBinaryExprData& in_data, PLMCfgInMap*& out_pMap,
                       PLMCfgEffectivityDecouplingStatus& io_status, unsigned char in_flag, int in_scope);
 
+  // Derived parts are never stored. After a decoupling-aware read that gave
+  // in_status Decouplable, deletes the entries 4 and 5 of io_map (the parts
+  // the read derived from domain 2), so that the map holds what was written
+  // and counts as not decoupled; any other status changes nothing. Every
+  // path that reads a binary expression to write it back calls this before
+  // it applies its own rules; readers keep the parts. S_OK when parts were
+  // deleted, S_FALSE when there were none.
+  static HRESULT RemoveDerivedParts(PLMCfgInMap& io_map, PLMCfgEffectivityDecouplingStatus in_status);
+
   // Appends one PLMCfgInIntHolder per domain held, in ascending order. Reads
   // the whole buffer (from its start) but resolves no object. An empty buffer
   // holds no domain.

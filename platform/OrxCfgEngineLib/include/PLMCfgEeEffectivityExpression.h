@@ -42,7 +42,7 @@ public:
   // operations, none otherwise. out_stacks is replaced. S_OK.
   HRESULT getOperationStack(std::vector<std::vector<PLMCfgEeExpressionOperation*>>& out_stacks) const;
 
-  // --- Semantic operations: done by the decision core; E_NOTIMPL until it is there.
+  // --- Semantic operations, done by the decision core (PLMCfgEeSemanticServices).
   // Rewrites the criteria as a disjunction of conjunctions per model.
   HRESULT develop();
   // Rewrites the criteria as an irredundant sum of products of the same function.

@@ -100,7 +100,7 @@ public:
 
   // E := E <kind> in_operand (CUT: E AND NOT X, CONSTRAIN: E AND X, EXTEND:
   // E OR X) on every model of in_dicos and of both expressions.
-  // Done by the decision core; E_NOTIMPL until it is there.
+  // Done by the decision core (PLMCfgEeSemanticServices::ApplyOperation).
   virtual HRESULT applyOperation(PLMCfgEeExpressionOperation::OperationKind in_kind,
                                  const PLMCfgEeMultiModelExpression& in_operand, const PLMCfgInSet& in_dicos);
 

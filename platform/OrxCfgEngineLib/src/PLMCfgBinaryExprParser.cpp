@@ -93,7 +93,7 @@ HRESULT ReportingOutOfMemory(Body&& in_body) {
 // The one call into the decision core for the decoupling status: S_OK with
 // both parts (new expressions, the caller's) when the effectivity splits into
 // an evolution and a variant part, S_FALSE when it does not, a failure code
-// (E_NOTIMPL while the decision core cannot classify) when it cannot tell.
+// when it cannot tell (beyond the decision core's budget, say).
 HRESULT ClassifyForDecoupling(const PLMCfgEeEffectivityExpression& in_effectivity,
                               PLMCfgEeEffectivityExpression*& out_evolution,
                               PLMCfgEeEffectivityExpression*& out_variant) {
@@ -223,6 +223,13 @@ HRESULT PLMCfgBinaryExprParser::Read(PLMCfgBinaryExprData& in_data, PLMCfgInMap*
     out_pMap = pMap.release();
     return S_OK;
   });
+}
+
+HRESULT PLMCfgBinaryExprParser::RemoveDerivedParts(PLMCfgInMap& io_map, PLMCfgEffectivityDecouplingStatus in_status) {
+  if (in_status != Decouplable) return S_FALSE;
+  const bool evolution = io_map.Delete(PLMCfgInIntHolder(kDomainEvolution)) == S_OK;
+  const bool variant = io_map.Delete(PLMCfgInIntHolder(kDomainVariant)) == S_OK;
+  return evolution || variant ? S_OK : S_FALSE;
 }
 
 HRESULT PLMCfgBinaryExprParser::GetValuatedDomainsForDecoupling(PLMCfgBinaryExprData& in_data,

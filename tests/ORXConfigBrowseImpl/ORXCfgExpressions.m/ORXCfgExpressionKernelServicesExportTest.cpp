@@ -245,7 +245,6 @@ TEST(ORXCfgExpressionKernelServicesExport, RoundTripThroughViewsAndModels) {
     ORXUnicodeString xml;
     const HRESULT rc = ORXCfgExpressionKernelServices::GetXMLExpressionFromData(
         records, data[row.record], ORXCfgDiversityDomain(row.domain), row.view, models, xml);
-    if (rc == E_NOTIMPL) GTEST_SKIP() << "the engine's view projection is not connected in this build";
     ASSERT_EQ(rc, S_OK);
     PLMCfgXMLV2ExpressionData xmlData;
     PLMCfgEeExpression* pRead = nullptr;

@@ -91,6 +91,13 @@ TEST(ORXCfgExpressionKernelServicesFromXML, OneTextPerRecord) {
   const ORXCfgExpressionData plain = RecordOf({{3, kGlobalRed}});
   const ORXCfgExpressionData decoupled = RecordOf({{4, kRed}, {5, kBlue}});
   const ORXCfgExpressionData variantOnly = RecordOf({{5, kBlue}});
+  // Domain 2 alone, read with the parts 4 and 5 that the read derives beside
+  // it (status decouplable). The parts are not stored, so the record counts
+  // as not decoupled: any domain replaces it as a whole.
+  const ORXCfgExpressionData decouplable = RecordOf({{2, kRed}});
+  const ORXCfgExpressionData decouplableVariantOnly = RecordOf({{2, kGlobalRed}});
+  ASSERT_EQ(DecouplingStatusOf(decouplable, ctx), PLMCfgBinaryExprParser::Decouplable);
+  ASSERT_EQ(DecouplingStatusOf(decouplableVariantOnly, ctx), PLMCfgBinaryExprParser::Decouplable);
   struct Row {
     const char* label;
     ORXCfgExpressionData record;
@@ -108,9 +115,13 @@ TEST(ORXCfgExpressionKernelServicesFromXML, OneTextPerRecord) {
   const Row rows[] = {
       {"not decoupled, domain 3: everything replaced", plain, 3, S_OK, {{3, kIsBell}}, {}, kErased},
       {"not decoupled, domain 0", plain, 0, S_OK, {{0, kIsBell}}, {}, kErased},
-      // Read with parts 4 and 5 beside domain 2 when the engine splits it
-      // (status decouplable): still replaced as a whole by a domain-2 entry.
-      {"decouplable, domain 2: everything replaced", RecordOf({{2, kRed}}), 2, S_OK, {{2, kIsBell}}, {}, kErased},
+      {"decouplable, domain 2: everything replaced", decouplable, 2, S_OK, {{2, kIsBell}}, {}, kErased},
+      {"decouplable, domain 4: everything replaced", decouplable, 4, S_OK, {{4, kIsBell}}, {}, kErased},
+      {"decouplable, domain 5: everything replaced", decouplable, 5, S_OK, {{5, kIsBell}}, {}, kErased},
+      {"decouplable, domain 0", decouplable, 0, S_OK, {{0, kIsBell}}, {}, kErased},
+      {"decouplable, domain 1", decouplable, 1, S_OK, {{1, kIsBell}}, {}, kErased},
+      {"decouplable, domain 3", decouplable, 3, S_OK, {{3, kIsBell}}, {}, kErased},
+      {"decouplable variant only, domain 3", decouplableVariantOnly, 3, S_OK, {{3, kIsBell}}, {}, kErased},
       {"decoupled, domain 4 keeps domain 5", decoupled, 4, S_OK, {{4, kIsBell}, {5, kIsBlue}}, {},
        kReplacesEvolution},
       {"decoupled, domain 5 keeps domain 4", decoupled, 5, S_OK, {{4, kIsRed}, {5, kIsBell}}, {}, nullptr},
@@ -120,10 +131,6 @@ TEST(ORXCfgExpressionKernelServicesFromXML, OneTextPerRecord) {
         "config change."},
        nullptr},
       {"decoupled, domain 3 refused", decoupled, 3, E_FAIL, {}, {"ERROR: Unspported domain"}, nullptr},
-      // Variant criteria alone split too (their evolution part constrains
-      // nothing): the map read is decoupled, so domain 3 is refused.
-      {"decouplable variant only, domain 3 refused", RecordOf({{2, kGlobalRed}}), 3, E_FAIL, {},
-       {"ERROR: Unspported domain"}, nullptr},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
@@ -196,13 +203,16 @@ TEST(ORXCfgExpressionKernelServicesFromXML, OneTextForEveryRecord) {
                                                  records),
               E_INVALIDARG);
   }
-  {  // Each record is merged with its own other domains; the shared
-     // expression is deleted once (the sanitizers watch).
-    Records records{RecordOf({{4, kRed}, {5, kBlue}}), RecordOf({{3, kGlobalPetrol}}), ORXCfgExpressionData()};
+  {  // Each record is merged with its own other domains (a decouplable one
+     // has none stored); the shared expression is deleted once (the
+     // sanitizers watch).
+    Records records{RecordOf({{4, kRed}, {5, kBlue}}), RecordOf({{3, kGlobalPetrol}}), ORXCfgExpressionData(),
+                    RecordOf({{2, kRed}})};
     ASSERT_EQ(KS::setEffectivitiesExpressionData(BikeAndCar(), kBell, CfgDomain_ConfigChange_Variant, records), S_OK);
     ExpectRecord(ctx, records[0], {{4, kIsRed}, {5, kIsBell}});
     ExpectRecord(ctx, records[1], {{5, kIsBell}});
     ExpectRecord(ctx, records[2], {{5, kIsBell}});
+    ExpectRecord(ctx, records[3], {{5, kIsBell}});
   }
   {  // A failing record in the middle: the shared expression is taken back first.
     Records records{RecordOf({{2, kPetrol}}), RecordOf({{4, kRed}}), RecordOf({{2, kPetrol}})};

@@ -127,9 +127,7 @@ TEST(ORXCfgExpressionKernelServicesOperations, XMLOperandOnEachDomain) {
     for (const DomainRow& row : DomainRows()) {
       SCOPED_TRACE(std::string(row.label) + ", kind " + std::to_string(kind));
       Records byXML{row.record};
-      const HRESULT rc = KS::performOperation(records, kBell, kind, byXML, row.evolution);
-      if (rc == E_NOTIMPL) GTEST_SKIP() << "the engine's applyOperation is not connected in this build";
-      ASSERT_EQ(rc, S_OK);
+      ASSERT_EQ(KS::performOperation(records, kBell, kind, byXML, row.evolution), S_OK);
       ReadBack back(byXML[0], ctx);
       ASSERT_EQ(back.rc, S_OK);
       ASSERT_NE(back.Domain(row.target), nullptr);
@@ -161,10 +159,13 @@ TEST(ORXCfgExpressionKernelServicesOperations, ChangeOutsideTheContext) {
 TEST(ORXCfgExpressionKernelServicesOperations, Failures) {
   const ORXCfgExpressionContext ctx = Records_();
   const ORXCfgChangeRefData& c1 = ctx.listChangeRefs[0];
+  // Domain 2 alone: the decoupling-aware read derives the parts 4 and 5
+  // beside it, which are not stored, so the evolution flag finds no domain 4.
   const ORXCfgExpressionData red = RecordOf({{2, kRed}});
-  // Read back with domain 2 alone also by the decoupling-aware read (its
-  // evolution part constrains nothing, so it is not split).
-  const ORXCfgExpressionData globalRed = RecordOf({{2, Eff("<Global>" + Opt("Color", "Red") + "</Global>")}});
+  {
+    BuiltContext oracle(ctx);
+    ASSERT_EQ(DecouplingStatusOf(red, *oracle.pContext), PLMCfgBinaryExprParser::Decouplable);
+  }
   const ORXCfgExpressionData variantOnly = RecordOf({{5, kBlue}});
   const ORXCfgExpressionData change = [&] {
     BuiltContext scratch(Dicos({"Bike.xml", "Car.xml"}));
@@ -195,7 +196,9 @@ TEST(ORXCfgExpressionKernelServicesOperations, Failures) {
        {"ERROR : it is unexpected to perform an operation with a change on another object than effectivity."}},
       {"no domain 2 nor 4", &c1, "", 0, {variantOnly}, 0, E_FAIL,
        {"ERROR : unexpected not to have domains config change and evolution valuated"}},
-      {"evolution flag, domain 2 only", &c1, "", 0, {globalRed}, 1, E_FAIL,
+      {"evolution flag, decouplable domain 2 only", &c1, "", 0, {red}, 1, E_FAIL,
+       {"ERROR : unexpected not to have that domain valuated"}},
+      {"evolution flag, XML operand, decouplable domain 2 only", nullptr, kBell, 0, {red}, 1, E_FAIL,
        {"ERROR : unexpected not to have that domain valuated"}},
       {"operand is a filter", nullptr, Filter("Bike", Opt("Color", "Red")), 0, {red}, 0, E_FAIL,
        {"ERROR: Retrieved OperationExpression from XML Expression isn't a PLMCfgEeEffectivityExpression."}},
@@ -279,8 +282,6 @@ TEST(ORXCfgExpressionKernelServicesOperations, UndecouplableRecordKeepsDomain2) 
     ASSERT_EQ(PLMCfgBinaryExprParser::Read(data, pMap, status, 0, -2), S_OK);
     pMap->DeleteAll();
     delete pMap;
-    if (status == PLMCfgBinaryExprParser::NotClassified)
-      GTEST_SKIP() << "the engine's decoupling classification is not connected in this build";
     ASSERT_EQ(status, PLMCfgBinaryExprParser::Undecouplable);
   }
   ASSERT_EQ(KS::performOperation(ctx, ctx.listChangeRefs[0], PLMCfgEeExpressionOperation::CUT, records, 1), S_OK);

@@ -333,6 +333,19 @@ struct ReadBack {
   }
 };
 
+// The status the decoupling-aware read gives a record's binary (-1 when it
+// cannot be read).
+inline int DecouplingStatusOf(const ORXCfgExpressionData& in_record, const PLMCfgEeExpressionContext& in_context) {
+  PLMCfgBinaryExprData data;
+  if (FAILED(in_record.generateCfgBinaryExprData(in_context, data))) return -1;
+  PLMCfgInMap* pMap = nullptr;
+  PLMCfgBinaryExprParser::PLMCfgEffectivityDecouplingStatus status = PLMCfgBinaryExprParser::NotClassified;
+  if (FAILED(PLMCfgBinaryExprParser::Read(data, pMap, status, 0, -2))) return -1;
+  pMap->DeleteAll();
+  delete pMap;
+  return status;
+}
+
 // --- Expression XML of the tests (docs/xml-dialect.md) ---------------------------
 
 inline std::string Opt(const char* in_feature, const char* in_option, const char* in_selectedBy = nullptr) {

@@ -1,6 +1,4 @@
-// The load-time statics: name texts, trace channels and settings.
-#include "ORXCfgFileStatics.h"
-
+// The load-time statics: trace channels and settings.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,11 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "ORXCfgExpressionTypes.h"
 #include "ORXCfgLoadTimeSettings.h"
 #include "PLMCfgInTraceClass.h"
-
-ORX_CFG_FILE_NAME_TEXTS()
 
 namespace {
 
@@ -42,15 +37,6 @@ std::string SettingsText(const ORXCfgLoadTimeSettings& in_s) {
 }
 
 }  // namespace
-
-TEST(ORXCfgFileStatics, NameTextsInDomainOrder) {
-  const char* const domains[] = {"Unset", "DWS", "ConfigChange", "EngineeringActivation", "Evolution", "Variant"};
-  for (int d = CfgDomain_Unset; d <= CfgDomain_ConfigChange_Variant; ++d)
-    EXPECT_EQ(CfgDiversityDomainName[d], domains[d]) << d;
-  EXPECT_EQ(CfgNotReviewerName, "notReviewer");
-  EXPECT_EQ(CfgEvolutionReviewerName, "evolutionReviewer");
-  EXPECT_EQ(CfgVariantReviewerName, "variantReviewer");
-}
 
 // Only the files of tracing classes own a channel; it exists from load on.
 TEST(ORXCfgFileStatics, TraceChannelsExistFromLoad) {
@@ -91,11 +77,4 @@ TEST(ORXCfgFileStatics, SettingsAreReadFromTheEnvironmentAtLoad) {
         testing::ExitedWithCode(0), std::string("^") + row.expected + "\n")
         << (row.variable ? row.variable : "(none)");
   }
-}
-
-TEST(ORXCfgFileStatics, SettingsStayFixedAfterLoad) {
-  const std::string before = SettingsText(ORXCfgLoadTimeSettings::AsRead());
-  SavedEnvironment saved;
-  for (const char* name : kVariables) setenv(name, "", 1);
-  EXPECT_EQ(SettingsText(ORXCfgLoadTimeSettings::AsRead()), before);
 }

@@ -171,6 +171,10 @@ struct Decoupling : ::testing::Test {
     EXPECT_EQ(S_OK, noVariant.checkExpression(*evolution, why)) << why.str() << ": " << evolution->toString().str();
     EXPECT_EQ(S_OK, noEvolution.checkExpression(*variant, why)) << why.str() << ": " << variant->toString().str();
     EXPECT_EQ((std::vector<int>{2, 4, 5}), DomainsForDecoupling(r));
+    // The parts are derived: a path that writes the map back deletes them.
+    EXPECT_EQ(S_OK, P::RemoveDerivedParts(*r.map, r.status));
+    EXPECT_EQ((std::vector<int>{2}), r.Domains());
+    EXPECT_EQ(written[0], r.At(2)->toString().str());
   }
 };
 
@@ -210,7 +214,6 @@ TEST_F(Decoupling, AOneSidedEffectivityIsDecouplable) {
   const Case cases[] = {{"variant only, on Bike", false, Or(Color(0), Extra(1))},
                         {"variant only, on every model", true, Color(0)},
                         {"evolution only, on Bike", false, And(Units(4), States(1))}};
-  std::string unclassified;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Read r;
@@ -219,10 +222,6 @@ TEST_F(Decoupling, AOneSidedEffectivityIsDecouplable) {
                      else e.setModelCriteria(*w.models[0], c.criteria);
                    })}},
                  r);
-    if (r.status == P::NotClassified) {
-      unclassified += std::string(unclassified.empty() ? "" : "; ") + c.what;
-      continue;
-    }
     ASSERT_EQ(P::Decouplable, r.status);
     const std::vector<int> domains = r.Domains();
     ASSERT_TRUE(domains == (std::vector<int>{2, 4}) || domains == (std::vector<int>{2, 5}) ||
@@ -232,12 +231,9 @@ TEST_F(Decoupling, AOneSidedEffectivityIsDecouplable) {
       if (r.At(d)) conjunction = AndOf(conjunction, Table(*r.At(d)));
     EXPECT_EQ("", w.Diff(Table(*r.At(2)), conjunction));
     EXPECT_EQ(domains, DomainsForDecoupling(r));
+    EXPECT_EQ(S_OK, P::RemoveDerivedParts(*r.map, r.status));
+    EXPECT_EQ((std::vector<int>{2}), r.Domains());
   }
-  if (!unclassified.empty())
-    GTEST_SKIP() << "known defect of the decoupling-aware read: when the decision core splits an effectivity "
-                    "but gives one part only (the other constrains nothing), the read answers status 0 and adds "
-                    "no part; cases: "
-                 << unclassified;
 }
 
 TEST_F(Decoupling, AnEffectivityThatDoesNotFactorStaysAsWritten) {
@@ -307,6 +303,9 @@ TEST_F(Decoupling, AMapHoldingAPartIsDecoupledAndReadAsWritten) {
     ASSERT_EQ(domains, r.Domains());
     for (size_t i = 0; i < domains.size(); ++i) EXPECT_EQ(written[i], r.At(domains[i])->toString().str());
     EXPECT_EQ(domains, DomainsForDecoupling(r));
+    // Stored parts are no derived ones: they stay.
+    EXPECT_EQ(S_FALSE, P::RemoveDerivedParts(*r.map, r.status));
+    EXPECT_EQ(domains, r.Domains());
   }
 }
 

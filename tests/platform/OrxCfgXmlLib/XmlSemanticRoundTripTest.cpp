@@ -436,10 +436,6 @@ TEST_F(XmlSemanticRoundTrip, ADateRangeOpenBelowSurvivesTheText) {
     PLMCfgXMLV2ExpressionData read;
     const HRESULT rc = ORXCfgXMLExprParser::Read(text, ctx, read, modeler, back, err, 0, 0, 1, 1);
     std::unique_ptr<PLMCfgEeExpression> owned(back);
-    if (FAILED(rc) && err.message.str().find("expected YYYY-MM-DDThh:mm:ssZ") != std::string::npos)
-      GTEST_SKIP() << "known defect of the XML layer: the writer writes dates outside the years 0000..9999 "
-                      "(here the open lower end of a rewritten date range) that the reader refuses: "
-                   << err.message.str();
     ASSERT_EQ(S_OK, rc) << err.message.str() << "\n" << text.str();
     EXPECT_EQ((std::vector<int>{1}), EqualIn(original, {Compiled(*back)}, 1)) << text.str();
   }
