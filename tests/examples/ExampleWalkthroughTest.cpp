@@ -111,8 +111,8 @@ TEST(ExampleWalkthrough, RunsEveryStepOnTheShippedData) {
        {"0000ca00-0000-0000-0000-000000000031  (product state Car A)",
         "0000fa00-0000-0000-0000-000000000011  (option Roof.Standard)",
         "0000ec00-0000-0000-0000-000000000001  (change ECO-1)", "0000fa00-0000-0000-0000-000000000001  (model Van)"}},
-      // Car only; the cut by ECO-1 (Car, Red) is the one change it uses.
-      {"-- record 2 Sunroof --", "ECO-1", "(none)", {"0000ca00-0000-0000-0000-000000000021  (option Extras.Sunroof)"}},
+      // Car only, so false on Van; the cut by ECO-1 (Car, Red) is the one change it uses.
+      {"-- record 2 Sunroof --", "ECO-1", "Van", {"0000ca00-0000-0000-0000-000000000021  (option Extras.Sunroof)"}},
       // Van only; the cut brings in Car, on which it is false.
       {"-- record 3 LadderRack --", "ECO-1, ECO-2", "Car",
        {"0000fa00-0000-0000-0000-000000000022  (option Equipment.LadderRack)",

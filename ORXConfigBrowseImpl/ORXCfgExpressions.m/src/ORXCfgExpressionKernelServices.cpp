@@ -26,6 +26,7 @@
 #include "PLMCfgEeFilterExpression.h"
 #include "PLMCfgEeModelDico.h"
 #include "PLMCfgEeMultiModelExpression.h"
+#include "PLMCfgEeNode.h"
 #include "PLMCfgEePredefEff.h"
 #include "PLMCfgExpressionDBDataServices.h"
 #include "PLMCfgFltComparisonServices.h"
@@ -503,7 +504,9 @@ HRESULT BufferText(const PLMCfgBioBufferOut& in_written, ORXUnicodeString& out_t
 // A domain-2 or domain-4 effectivity made ready for its XML: projected to the
 // view over the listed models (none listed: the models the changes propagate
 // to), developed, simplified, and, when models are listed, without the
-// criteria of every other model.
+// criteria of every other model. A listed model without criteria in an
+// effectivity that has some is FALSE there: it is written FALSE explicitly,
+// so that removing the others does not make it read the global criteria.
 HRESULT ProjectToModels(const PLMCfgEeExpressionContext& in_context, const PLMCfgBinaryExprData& in_binData,
                         ORXCfgEffectivityView in_view, const std::vector<PLMCfgInGuid>& in_models,
                         PLMCfgEeEffectivityExpression& io_eff) {
@@ -551,6 +554,18 @@ HRESULT ProjectToModels(const PLMCfgEeExpressionContext& in_context, const PLMCf
   if (FAILED(rc)) {
     ORX_CFG_TRACE_ERROR("ERROR: Failed to get the dictionaries defined in the effectivity.");
     return rc;
+  }
+  if (!used.IsEmpty()) {
+    for (PLMCfgInObject* pObject : dicos) {
+      PLMCfgEeModelDico* pDico = PLMCfgEeModelDico::cast(pObject);
+      if (!pDico || used.Contains(pDico)) continue;
+      ORX_CFG_TRACE("The model " << UuidText(pDico->getGuid()) << " will appear as False in the XML of the effectivity.");
+      rc = io_eff.setModelCriteria(*pDico, PLMCfgEeNodeRef(new PLMCfgEeFalse));
+      if (FAILED(rc)) {
+        ORX_CFG_TRACE_ERROR("ERROR: Failed to set the criteria of a listed model to False");
+        return rc;
+      }
+    }
   }
   for (PLMCfgInObject* pObject : used) {
     PLMCfgEeModelDico* pDico = PLMCfgEeModelDico::cast(pObject);
@@ -630,7 +645,9 @@ HRESULT ORXCfgExpressionKernelServices::computeORXCfgExpressionData(const PLMCfg
 
     ORX_CFG_TRACE("Compute the compiled binary, call ComputeCompiledBinary");
     PLMCfgBioBufferOut compiledOut;
-    rc = PLMCfgExpressionDBDataServices::ComputeCompiledBinary(in_map, compiledOut, dicos, PLMCfgExpressionView_Current);
+    // Compiled in the context: the binary records each of its models.
+    rc = PLMCfgExpressionDBDataServices::ComputeCompiledBinary(in_map, in_context, compiledOut, dicos,
+                                                               PLMCfgExpressionView_Current);
     if (FAILED(rc)) {
       ORX_CFG_TRACE_ERROR("ERROR: PLMCfgExpressionDBDataServices::ComputeCompiledBinary FAILED.");
       break;
@@ -837,8 +854,11 @@ HRESULT ORXCfgExpressionKernelServices::GetChangesFromCPBin(const ORXUnicodeStri
       break;
     }
     PLMCfgDnfVisitorGetChanges visitor;
+    // The changes an expression uses are the same in every view: a binary
+    // compiled for one view other than the current one answers in its view.
+    const int view = pEff->GetCompiledView() == 3 ? 1 : pEff->GetCompiledView();
     // A failed visit is reported rather than handing out a partial set.
-    const HRESULT visited = pEff->visitDnf(visitor, PLMCfgInGuid(), 2, 1, 1, 0, 1);
+    const HRESULT visited = pEff->visitDnf(visitor, PLMCfgInGuid(), 2, view, 1, 0, 1);
     if (FAILED(visited)) {
       rc = visited;
       ORX_CFG_TRACE_ERROR("ERROR: visit of the compiled effectivity FAILED");

@@ -89,7 +89,8 @@ public:
   // when the set refuses a dictionary (the ones put before stay).
   HRESULT getContextDictionaries(PLMCfgInSet& io_dicos) const;
   // Removes the models whose criteria are the node FALSE itself: S_OK when
-  // one was removed, S_FALSE when none was.
+  // one was removed, S_FALSE when none was. The meaning is kept: when they
+  // were all the model criteria, the global criteria become FALSE.
   HRESULT deleteExplicitFalseModelCriteria();
   // Drops every reference to an inherited effectivity (PLMCfgEeBasicEff) from
   // all criteria: each is replaced by TRUE and the constants are folded

@@ -3,10 +3,12 @@
 // of a binary expression's map (diversity domain -> engine expression).
 //
 // Per domain entry and view, the compiled effectivity holds the function of
-// every model of the expression, of the changes its views apply and of the
-// given set, and the function of every other model (references to named
-// effectivities resolved: it is self-contained). Changes used (operations
-// and references) are recorded per entry.
+// every model of the expression, of the changes its views apply, of the
+// given set and, when compiled in an expression context, of every model
+// dictionary of that context (the binary's recorded models), and the
+// function of every other model (references to named effectivities
+// resolved: it is self-contained). Changes used (operations and references)
+// are recorded per entry.
 //
 // Ownership: the map and its expressions are only read; BuildFltEffectivity's
 // result belongs to the caller. Failures leave the outputs untouched
@@ -18,6 +20,7 @@
 #include "PLMCfgEeSemanticOptions.h"
 
 class PLMCfgBioBufferOut;
+class PLMCfgEeExpressionContext;
 class PLMCfgFltEffectivity;
 class PLMCfgInGuid;
 class PLMCfgInMap;
@@ -34,6 +37,12 @@ public:
   // a set element that is no model dictionary.
   static HRESULT ComputeCompiledBinary(const PLMCfgInMap& in_map, PLMCfgBioBufferOut& io_out, const PLMCfgInSet& in_dicos,
                                        int in_view, const PLMCfgEeSemanticOptions& in_opt = PLMCfgEeSemanticOptions());
+  // The same, compiled in in_context: the binary also records every model
+  // dictionary of the context and the expression's function on it, so that
+  // comparisons and false-on-models answer for each of them.
+  static HRESULT ComputeCompiledBinary(const PLMCfgInMap& in_map, const PLMCfgEeExpressionContext& in_context,
+                                       PLMCfgBioBufferOut& io_out, const PLMCfgInSet& in_dicos, int in_view,
+                                       const PLMCfgEeSemanticOptions& in_opt = PLMCfgEeSemanticOptions());
 
   // Builds the compiled effectivity: in_flag 0 compiles the expressions as
   // they stand (operation stacks ignored: the source view, as after a
@@ -43,7 +52,9 @@ public:
                                      const PLMCfgInGuid& in_model, PLMCfgFltEffectivity*& out_eff,
                                      const PLMCfgEeSemanticOptions& in_opt = PLMCfgEeSemanticOptions());
 
-  // The compiled effectivity for one engine view (0..3), as ComputeCompiledBinary builds it.
+  // The compiled effectivity for one engine view (0..3), as ComputeCompiledBinary builds it
+  // (in_context null: no context's models recorded).
   static HRESULT Compile(const PLMCfgInMap& in_map, const PLMCfgInSet& in_dicos, int in_view, const PLMCfgInGuid& in_model,
-                         PLMCfgFltEffectivity& out_eff, const PLMCfgEeSemanticOptions& in_opt = PLMCfgEeSemanticOptions());
+                         PLMCfgFltEffectivity& out_eff, const PLMCfgEeSemanticOptions& in_opt = PLMCfgEeSemanticOptions(),
+                         const PLMCfgEeExpressionContext* in_context = nullptr);
 };

@@ -190,6 +190,9 @@ HRESULT PLMCfgEeMultiModelExpression::deleteExplicitFalseModelCriteria() {
       ++it;
     }
   }
+  // With criteria for no model left, the expression would mean its global
+  // criteria (or TRUE) on every model; it was FALSE on every one.
+  if (hr == S_OK && m_models.empty()) m_global = PLMCfgEeNodeRef(new PLMCfgEeFalse);
   return hr;
 }
 

@@ -61,7 +61,8 @@ HRESULT NodeOfBdd(PLMCfgEeSemanticUniverse& io_u, BddManager& io_mgr, BddRef in_
 // New criteria of a multi-model expression from its functions: one global
 // criteria when every model has the same function as the others, else the
 // criteria of each model of U (keeping in_global as the global criteria when
-// every model's function implies it).
+// every model's function and the others' function imply it: the models that
+// get the others' function read the global criteria too).
 struct NewCriteria {
   bool hasGlobal = false;
   PLMCfgEeNodeRef global;
@@ -84,7 +85,7 @@ HRESULT Reconstruct(PLMCfgEeSemanticUniverse& io_u, BddManager& io_mgr, const Fu
   }
   if (in_global && in_globalBdd.IsValid()) {
     bool implied = true;
-    for (size_t m = 0; m < in_fn.models.size() && implied; ++m) {
+    for (size_t m = 0; m < in_fn.bdds.size() && implied; ++m) {
       BddRef outside = io_mgr.And(in_fn.bdds[m], io_mgr.Not(in_globalBdd));
       if (FAILED(hr = PLMCfgFltSemantics::CheckRef(io_mgr, outside))) return hr;
       implied = outside == io_mgr.False();

@@ -7,6 +7,7 @@
 #include "PLMCfgBioBufferOut.h"
 #include "PLMCfgCompiledBinaryParser.h"
 #include "PLMCfgEeExpression.h"
+#include "PLMCfgEeExpressionContext.h"
 #include "PLMCfgEeModelDico.h"
 #include "PLMCfgEeSemanticUniverse.h"
 #include "PLMCfgFltEffectivity.h"
@@ -18,7 +19,8 @@ using namespace PLMCfgCore;
 
 HRESULT PLMCfgExpressionDBDataServices::Compile(const PLMCfgInMap& in_map, const PLMCfgInSet& in_dicos, int in_view,
                                                 const PLMCfgInGuid& in_model, PLMCfgFltEffectivity& out_eff,
-                                                const PLMCfgEeSemanticOptions& in_opt) {
+                                                const PLMCfgEeSemanticOptions& in_opt,
+                                                const PLMCfgEeExpressionContext* in_context) {
   if (in_view < 0 || in_view > 3) return E_INVALIDARG;
   struct Item {
     int domain;
@@ -40,6 +42,7 @@ HRESULT PLMCfgExpressionDBDataServices::Compile(const PLMCfgInMap& in_map, const
     if (!m) return E_INVALIDARG;
     dicos.push_back(m);
   }
+  if (in_context) dicos.insert(dicos.end(), in_context->GetModelDicos().begin(), in_context->GetModelDicos().end());
   PLMCfgEeSemanticUniverse u(true);
   HRESULT hr = S_OK;
   for (const Item& it : items)
@@ -96,8 +99,13 @@ HRESULT PLMCfgExpressionDBDataServices::Compile(const PLMCfgInMap& in_map, const
   for (Pending& p : pending) {
     std::vector<BddRef> bdds;
     if (FAILED(hr = FormulaToBdd(u.Space().GetEncoding(), mgr, u.F(), p.roots, bdds))) return hr;
-    for (size_t m = 0; m < bdds.size(); ++m)
-      if (FAILED(hr = u.Space().SopOf(mgr, bdds[m], in_opt.maxCubes, p.entry.models[m].sop))) return hr;
+    for (size_t m = 0; m < bdds.size(); ++m) {
+      // Models the expression does not name share one function: its cover is computed once.
+      size_t same = 0;
+      while (same < m && !(bdds[same] == bdds[m])) ++same;
+      if (same < m) p.entry.models[m].sop = p.entry.models[same].sop;
+      else if (FAILED(hr = u.Space().SopOf(mgr, bdds[m], in_opt.maxCubes, p.entry.models[m].sop))) return hr;
+    }
     result.Entries().push_back(std::move(p.entry));
   }
   if (in_opt.outNodes) *in_opt.outNodes = mgr.InternalNodes();
@@ -110,6 +118,16 @@ HRESULT PLMCfgExpressionDBDataServices::ComputeCompiledBinary(const PLMCfgInMap&
                                                               const PLMCfgEeSemanticOptions& in_opt) {
   PLMCfgFltEffectivity eff;
   HRESULT hr = Compile(in_map, in_dicos, in_view, PLMCfgInGuid(), eff, in_opt);
+  if (FAILED(hr)) return hr;
+  return PLMCfgCompiledBinaryParser::Write(eff, io_out);
+}
+
+HRESULT PLMCfgExpressionDBDataServices::ComputeCompiledBinary(const PLMCfgInMap& in_map,
+                                                              const PLMCfgEeExpressionContext& in_context,
+                                                              PLMCfgBioBufferOut& io_out, const PLMCfgInSet& in_dicos,
+                                                              int in_view, const PLMCfgEeSemanticOptions& in_opt) {
+  PLMCfgFltEffectivity eff;
+  HRESULT hr = Compile(in_map, in_dicos, in_view, PLMCfgInGuid(), eff, in_opt, &in_context);
   if (FAILED(hr)) return hr;
   return PLMCfgCompiledBinaryParser::Write(eff, io_out);
 }

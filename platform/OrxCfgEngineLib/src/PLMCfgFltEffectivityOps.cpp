@@ -305,7 +305,9 @@ HRESULT FalseOnModels(const PLMCfgFltEffectivity& in_eff, int in_domain, int in_
   if (entries.empty()) return S_OK;
   Merged m;
   if (FAILED(hr = MergeAll({&in_eff}, m))) return hr;
-  std::vector<PLMCfgInGuid> models = ListedModels(entries);
+  std::vector<const PLMCfgFltEntry*> all;  // the binary's recorded models are those of every entry
+  for (const PLMCfgFltEntry& e : in_eff.Entries()) all.push_back(&e);
+  std::vector<PLMCfgInGuid> models = ListedModels(all);
   std::vector<std::vector<FormulaRef>> roots(models.size());
   for (size_t i = 0; i < models.size(); ++i)
     for (const PLMCfgFltEntry* e : entries) roots[i].push_back(RootOf(m, 0, e->FunctionOf(models[i])));

@@ -55,8 +55,9 @@ HRESULT XorOnEvol(const PLMCfgFltEffectivity& in_a, const PLMCfgFltEffectivity& 
 HRESULT Intersection(const std::vector<const PLMCfgFltEffectivity*>& in_effs, const PLMCfgInGuid& in_model,
                      const PLMCfgEeSemanticOptions& in_opt, PLMCfgFltEffectivity& out_eff);
 
-// The models the entries of (domain, view) list by name whose function is
-// FALSE in every view asked (view 3: every view held), ascending.
+// The models the effectivity records (those its entries list by name) whose
+// function in the entries of (domain, view) is FALSE in every view asked
+// (view 3: every view held), ascending.
 HRESULT FalseOnModels(const PLMCfgFltEffectivity& in_eff, int in_domain, int in_view,
                       const PLMCfgEeSemanticOptions& in_opt, std::vector<PLMCfgInGuid>& out_models);
 

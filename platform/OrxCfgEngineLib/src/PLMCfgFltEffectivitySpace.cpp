@@ -1,6 +1,7 @@
 #include "PLMCfgFltEffectivitySpace.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 #include <tuple>
 
@@ -205,6 +206,11 @@ FormulaRef PLMCfgFltSpace::AddSop(Formula& io_f, const PLMCfgFltSop& in_sop) con
 bool PLMCfgFltSpace::NormalizeRange(uint32_t in_criterion, ValueRange& io_r) const {
   if (in_criterion >= m_criteria.size()) return true;
   const PLMCfgFltCriterion& c = m_criteria[in_criterion];
+  if (c.kind == PLMCfgFltCriterion::kUnit) {  // unit numbers are 32-bit: a bound at an end of that range is open
+    if (io_r.from <= INT32_MIN) io_r.from = kNoLowerBound;
+    if (io_r.to && *io_r.to >= INT32_MAX) io_r.to.reset();
+    return !io_r.to || *io_r.to >= io_r.from;
+  }
   std::vector<int64_t> points;  // the values that exist, ascending
   if (c.kind == PLMCfgFltCriterion::kSerial) {
     points = c.keys;

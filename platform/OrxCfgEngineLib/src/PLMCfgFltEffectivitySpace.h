@@ -54,7 +54,9 @@ public:
   // number (a milestone's position) other than the first, and every
   // position of the encoding holds at least one value that exists: sums of
   // products, emptiness and bounds then speak of real values only. False
-  // when the range holds none. Other criteria: unchanged, true.
+  // when the range holds none. Units: a bound at an end of the 32-bit range
+  // (INT32_MIN below, INT32_MAX above) is open, as the writers write an open
+  // end. Other criteria: unchanged, true.
   bool NormalizeRange(uint32_t in_criterion, PLMCfgCore::ValueRange& io_range) const;
 
   // Fixes the encoding for the table and the boundary points of in_f, with

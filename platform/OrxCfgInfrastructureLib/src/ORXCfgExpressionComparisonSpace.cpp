@@ -49,17 +49,18 @@ HRESULT ReadSide(const ORXBinary& in_binary, int in_view, bool in_valid, Compile
 
 namespace {
 
-// The models either side lists by name, ascending, after the unset GUID
-// that stands for every model listed by neither.
+// The models compared: those either side records, ascending (a model
+// outside both does not count); when neither records one, the unset GUID,
+// whose function is the one every model has.
 std::vector<PLMCfgInGuid> ModelsOf(const CompiledSide& in_a, const CompiledSide& in_b) {
   std::vector<PLMCfgInGuid> models;
   for (const CompiledSide* s : {&in_a, &in_b})
-    for (const PLMCfgFltEntry* e : s->entries)
-      for (const PLMCfgFltModelFunction& mf : e->models)
+    for (const PLMCfgFltEntry& e : s->eff->Entries())
+      for (const PLMCfgFltModelFunction& mf : e.models)
         if (mf.model.IsValuated()) models.push_back(mf.model);
   std::sort(models.begin(), models.end());
   models.erase(std::unique(models.begin(), models.end()), models.end());
-  models.insert(models.begin(), PLMCfgInGuid());
+  if (models.empty()) models.push_back(PLMCfgInGuid());
   return models;
 }
 

@@ -1,7 +1,7 @@
 // Brute-force cross-check of the comparison services and the criteria
 // classification: on random compiled binaries over a small universe
 // (CompiledTestModels.h), every form, mode and view answers what enumerating
-// every configuration answers, through the BDD path and, with the node
+// every configuration of the models the two binaries record answers, through the BDD path and, with the node
 // budget at zero, through the SAT path. Seeded; runs in seconds.
 // The enumeration dominates the run time: it is compiled optimised even in
 // debug builds.
@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "CompiledTestModels.h"
 #include "ORXCfgExpressionComparisonServices.h"
@@ -104,9 +105,24 @@ Members MembersOf(const Binary& b, int view, bool sideValid, bool spaceValid, co
   return m;
 }
 
-Expected Compare(const Members& a, const Members& b) {
+// The configurations a comparison of two binaries counts: those of the
+// models either records, or, when neither records one, those of a model
+// neither names (M3).
+Members Counted(const Binary& a, const Binary& b, const std::vector<Config>& space) {
+  std::set<int> models;
+  for (const Binary* x : {&a, &b})
+    for (const PLMCfgFltEntry& e : x->eff.Entries())
+      for (size_t m = 1; m < e.models.size(); ++m) models.insert(e.models[m].model == G(kM1) ? kM1 : kM2);
+  if (models.empty()) models.insert(kM3);
+  Members counted(space.size());
+  for (size_t i = 0; i < space.size(); ++i) counted[i] = models.count(space[i].model) != 0;
+  return counted;
+}
+
+Expected Compare(const Members& a, const Members& b, const Members& counted) {
   Expected x;
   for (size_t i = 0; i < a.size(); ++i) {
+    if (!counted[i]) continue;
     if (a[i] != b[i]) x.equal = false;
     if (b[i] && !a[i]) x.includes = false;
     if (a[i] && b[i]) x.intersects = true;
@@ -157,10 +173,11 @@ TEST(ComparisonCrossCheck, EveryFormModeAndViewEqualsEnumerationOnBothPaths) {
       const bool sv = m[0] && m[1];
       const std::vector<Config>& space = sv ? valid : free;
       const Members ma = MembersOf(*a, v1, m[0], sv, space), mna = MembersOf(*a, ViewRead(*a, 3), m[0], sv, space);
-      const Expected xb = Compare(ma, MembersOf(*b, v2, m[1], sv, space));
-      const Expected xc = Compare(ma, MembersOf(*c, v2, m[1], sv, space));
-      const Expected nb = Compare(mna, MembersOf(*b, ViewRead(*b, 3), m[1], sv, space));
-      const Expected nc = Compare(mna, MembersOf(*c, ViewRead(*c, 3), m[1], sv, space));
+      const Members ab = Counted(*a, *b, space), ac = Counted(*a, *c, space);
+      const Expected xb = Compare(ma, MembersOf(*b, v2, m[1], sv, space), ab);
+      const Expected xc = Compare(ma, MembersOf(*c, v2, m[1], sv, space), ac);
+      const Expected nb = Compare(mna, MembersOf(*b, ViewRead(*b, 3), m[1], sv, space), ab);
+      const Expected nc = Compare(mna, MembersOf(*c, ViewRead(*c, 3), m[1], sv, space), ac);
       trueAnswers[0] += xb.equal;
       trueAnswers[1] += xb.includes;
       trueAnswers[2] += xb.intersects;

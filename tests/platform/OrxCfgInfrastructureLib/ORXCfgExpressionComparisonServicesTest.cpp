@@ -66,17 +66,33 @@ TEST(ORXCfgExpressionComparisonServices, ModeZeroReadsExclusiveOptionsAsSwitches
   // The valid set {a0, a1} is a strict part of the switch set "a0 or a1 on".
   EXPECT_EQ(Ask(&S::IsIncluding, a01, a01, kFree, kValid), 1);
   EXPECT_EQ(Ask(&S::IsIncluding, a01, a01, kValid, kFree), 0);
+  // Mode 1 counts every option of the feature, also one neither binary
+  // names: "not a0" (a1 or a2) is not "a1", because of a2.
+  const ORXBinary notA0 = Global({{Options(A, {1, 2})}});
+  EXPECT_EQ(Ask(&S::IsEqual, notA0, a1, kValid, kValid), 0);
+  EXPECT_EQ(Ask(&S::IsIncluding, notA0, a1, kValid, kValid), 1);
 }
 
 TEST(ORXCfgExpressionComparisonServices, ModelsViewsAndDomainsAreComparedAsTheyMean) {
-  // On M1 only vs everywhere: unequal; the restricted one is included.
+  // Models count when either binary records them. b0 on M1 only (FALSE on
+  // every other model) vs b0 everywhere recording no model: only M1 counts,
+  // equal. Once the second records M2, unequal; the restricted one is included.
   EntrySpec onM1;
   onM1.models.emplace_back(kM1, PLMCfgFltSop{{Options(B, {0})}});
   EntrySpec everywhere;
   everywhere.others = {{Options(B, {0})}};
+  EntrySpec everywhereWithM2 = everywhere;
+  everywhereWithM2.models.emplace_back(kM2, everywhere.others);
   const ORXBinary m1 = Bytes(*Make(0, {onM1})), all = Bytes(*Make(0, {everywhere}));
-  EXPECT_EQ(Ask(&S::IsEqual, m1, all), 0);
-  EXPECT_EQ(Ask(&S::IsIncluding, all, m1), 1);
+  const ORXBinary allWithM2 = Bytes(*Make(0, {everywhereWithM2}));
+  EXPECT_EQ(Ask(&S::IsEqual, m1, all), 1);
+  EXPECT_EQ(Ask(&S::IsEqual, m1, allWithM2), 0);
+  EXPECT_EQ(Ask(&S::IsIncluding, allWithM2, m1), 1);
+  EXPECT_EQ(Ask(&S::IsIncluding, m1, allWithM2), 0);
+  // Neither records a model: the function of every model is compared.
+  EntrySpec otherEverywhere;
+  otherEverywhere.others = {{Options(B, {1})}};
+  EXPECT_EQ(Ask(&S::IsEqual, all, Bytes(*Make(0, {otherEverywhere}))), 0);
 
   // A binary of the three views: view 0 is b0, view 1 is b1 (current), view 2 TRUE.
   EntrySpec v0, v1, v2;
