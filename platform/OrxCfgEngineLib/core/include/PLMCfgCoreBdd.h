@@ -11,9 +11,12 @@
 //
 // Ownership: a BddRef is a plain index into the manager that made it; it is
 // valid as long as that manager lives and means nothing in another manager.
-// There is no garbage collection: nodes live until the manager is destroyed,
-// and the node budget bounds what one manager can hold. Use a manager per
-// operation (or per context) for long sequences.
+// Garbage (nodes no kept ref reaches) is freed only when the caller allows it
+// (see Collect and SetAutoCollect); until then nodes live until the manager
+// is destroyed and count against the node budget.
+//
+// Every operation runs with explicit stacks on the heap, never recursing per
+// variable, so it runs on a thread of any stack size.
 //
 //   PLMCfgCore::BddManager mgr(vars, budget);
 //   BddRef f = mgr.And(mgr.Var(0), mgr.Not(mgr.Var(3)));
@@ -68,7 +71,7 @@ public:
   uint32_t VarCount() const { return m_varCount; }
   size_t NodeBudget() const { return m_budget; }
   void SetNodeBudget(size_t in_budget) { m_budget = in_budget; }
-  size_t InternalNodes() const { return m_nodes.size() - 2; }  // made so far
+  size_t InternalNodes() const { return m_held; }  // held now (garbage included until collected)
   // S_OK, or the first failure since construction or the last ClearStatus()
   // (later failures, such as invalid refs made by that first one, do not
   // overwrite it).
@@ -85,6 +88,8 @@ public:
   BddRef Or(BddRef f, BddRef g);
   BddRef Xor(BddRef f, BddRef g);
   BddRef Implies(BddRef f, BddRef g) { return Or(Not(f), g); }
+  // f and not g, without making the complement of g.
+  BddRef AndNot(BddRef f, BddRef g);
   BddRef Ite(BddRef f, BddRef g, BddRef h);
 
   // The conjunction of the literals (need not be sorted; a variable given
@@ -116,6 +121,24 @@ public:
   // read as 0). False for an invalid ref.
   bool Evaluate(BddRef f, const std::vector<bool>& in_values) const;
 
+  // Garbage collection. A node is kept when a protected ref reaches it;
+  // collecting frees every other node for reuse (a freed id may later name
+  // another function) and drops the cache entries that name it. It runs
+  //   - when Collect() is called;
+  //   - with SetAutoCollect(true), at the start of an operation once the
+  //     nodes held have doubled since the last collection, and when an
+  //     operation hits the node budget (it then runs once more), so garbage
+  //     counts neither against memory nor the budget.
+  // The operands of the operation that collects are kept. Under either, a
+  // ref kept across operations must be protected first; protection is
+  // counted (one Unprotect per Protect). Terminals and invalid refs are
+  // ignored. Off by default: nothing is freed unless asked.
+  void Protect(BddRef f);
+  void Unprotect(BddRef f);
+  void SetAutoCollect(bool in_on) { m_autoCollect = in_on; }
+  bool AutoCollect() const { return m_autoCollect; }
+  size_t Collect() { return CollectKeeping(nullptr, 0); }  // nodes freed
+
 private:
   struct Node {
     uint32_t var;  // kTerminalVar for the two terminals, else < m_varCount
@@ -125,33 +148,47 @@ private:
   struct CacheEntry {
     uint32_t op, a, b, c, result;
   };
-  enum Op : uint32_t { kOpNone = 0, kOpAnd, kOpOr, kOpXor, kOpNot, kOpIte, kOpExists, kOpRestrict };
+  enum Op : uint32_t { kOpNone = 0, kOpAnd, kOpOr, kOpXor, kOpNot, kOpIte, kOpExists, kOpRestrict, kOpAndNot };
+  // One pending step of an operation on the explicit stack.
+  struct Frame {
+    uint32_t op, f, g, h;  // the step's operation and operands (its cache key)
+    uint32_t f1, g1, h1;   // operands of the high branch, run after the low one
+    uint32_t var, lo, stage;
+  };
   static constexpr uint32_t kTerminalVar = 0xFFFFFFFFu;
+  static constexpr uint32_t kFreeVar = 0xFFFFFFFEu;  // a freed node, low links the free list
   static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
   static constexpr uint32_t kFail = 0xFFFFFFFFu;
 
   uint32_t VarOf(uint32_t n) const { return m_nodes[n].var; }
   uint32_t MakeNode(uint32_t var, uint32_t low, uint32_t high);
-  void GrowUnique();
+  void RebuildUnique(size_t in_size);
+  void GrowCache();
   bool CacheFind(uint32_t op, uint32_t a, uint32_t b, uint32_t c, uint32_t& out) const;
   void CacheStore(uint32_t op, uint32_t a, uint32_t b, uint32_t c, uint32_t r);
-  bool ValidRef(BddRef f) const { return f.IsValid() && f.Id() < m_nodes.size(); }
+  bool ValidRef(BddRef f) const {
+    return f.IsValid() && f.Id() < m_nodes.size() && m_nodes[f.Id()].var != kFreeVar;
+  }
   BddRef Fail(HRESULT hr);
-  template <typename F> BddRef Guard(F&& body);
-
-  uint32_t ApplyRec(uint32_t op, uint32_t f, uint32_t g);
-  uint32_t NotRec(uint32_t f);
-  uint32_t IteRec(uint32_t f, uint32_t g, uint32_t h);
-  uint32_t ExistsRec(uint32_t f, uint32_t set);
-  uint32_t RestrictRec(uint32_t f, uint32_t cube);
+  template <typename F> BddRef Guard(const uint32_t* in_keep, size_t in_count, F&& body);
+  BddRef Run(uint32_t op, uint32_t f, uint32_t g, uint32_t h);
+  bool Reduce(Frame& fr, uint32_t& out) const;
+  uint32_t Execute(uint32_t op, uint32_t f, uint32_t g, uint32_t h);
+  size_t CollectKeeping(const uint32_t* in_keep, size_t in_count);
 
   uint32_t m_varCount;
   size_t m_budget;
   HRESULT m_status = S_OK;
-  std::vector<Node> m_nodes;          // [0] false, [1] true, then internal
+  std::vector<Node> m_nodes;          // [0] false, [1] true, then internal or freed
+  std::vector<uint32_t> m_refs;       // protection count per node
   std::vector<uint32_t> m_unique;     // open addressing, kEmpty or a node id
   size_t m_uniqueUsed = 0;
   std::vector<CacheEntry> m_cache;    // lossy, size a power of two
+  std::vector<Frame> m_stack;         // reused by every operation
+  size_t m_held = 0;                  // internal nodes not freed
+  uint32_t m_free;                    // first freed node, kEmpty if none
+  bool m_autoCollect = false;
+  size_t m_collectAt;                 // held nodes that start the next automatic collection
 };
 
 }  // namespace PLMCfgCore

@@ -1,6 +1,7 @@
 // Reduced ordered BDD manager: unique table, computed cache, budgeted
-// recursive operations. A recursion returns kFail as soon as MakeNode hits
-// the budget (or memory runs out); kFail is never cached and propagates up.
+// operations on an explicit stack, garbage collection at operation
+// boundaries. An operation ends with kFail as soon as MakeNode hits the
+// budget; kFail is never cached.
 #include "PLMCfgCoreBdd.h"
 
 #include <algorithm>
@@ -25,12 +26,20 @@ inline uint64_t Hash3(uint32_t a, uint32_t b, uint32_t c) {
              (uint64_t(c) << 52));
 }
 
+// The first automatic collection waits for this many held nodes: below it a
+// collection costs more than the memory it saves.
+constexpr size_t kMinCollectAt = size_t(1) << 16;
+
 }  // namespace
 
 BddManager::BddManager(uint32_t in_varCount, size_t in_nodeBudget)
-    : m_varCount(in_varCount <= kMaxVariables ? in_varCount : 0), m_budget(in_nodeBudget) {
+    : m_varCount(in_varCount <= kMaxVariables ? in_varCount : 0),
+      m_budget(in_nodeBudget),
+      m_free(kEmpty),
+      m_collectAt(kMinCollectAt) {
   m_nodes.push_back(Node{kTerminalVar, 0, 0});
   m_nodes.push_back(Node{kTerminalVar, 1, 1});
+  m_refs.assign(2, 0);
   m_unique.assign(1024, kEmpty);
   m_cache.assign(kInitialCacheSize, CacheEntry{kOpNone, 0, 0, 0, 0});
 }
@@ -40,15 +49,21 @@ BddRef BddManager::Fail(HRESULT hr) {
   return BddRef();
 }
 
-// Runs one public operation: converts kFail and std::bad_alloc into an
-// invalid ref with its status.
+// Runs one public operation at an operation boundary: collects first when
+// automatic collection is due, and once more (then runs the body again)
+// when the body hits the budget with garbage to free. kFail and
+// std::bad_alloc become an invalid ref with its status. in_keep lists the
+// operands, kept by any collection.
 template <typename F>
-BddRef BddManager::Guard(F&& body) {
+BddRef BddManager::Guard(const uint32_t* in_keep, size_t in_count, F&& body) {
   try {
+    if (m_autoCollect && m_held >= m_collectAt) CollectKeeping(in_keep, in_count);
     uint32_t r = body();
+    if (r == kFail && m_autoCollect && CollectKeeping(in_keep, in_count) > 0) r = body();
     if (r == kFail) return Fail(E_OUTOFMEMORY);
     return BddRef(r);
   } catch (const std::bad_alloc&) {
+    m_stack.clear();
     return Fail(E_OUTOFMEMORY);
   }
 }
@@ -62,36 +77,58 @@ uint32_t BddManager::MakeNode(uint32_t var, uint32_t low, uint32_t high) {
     if (n.var == var && n.low == low && n.high == high) return m_unique[i];
     i = (i + 1) & mask;
   }
-  if (m_nodes.size() - 2 >= m_budget || m_nodes.size() >= kFail - 1) {
-    return kFail;
+  if (m_held >= m_budget || (m_free == kEmpty && m_nodes.size() >= kFail - 1)) return kFail;
+  uint32_t id;
+  if (m_free != kEmpty) {
+    id = m_free;
+    m_free = m_nodes[id].low;
+    m_nodes[id] = Node{var, low, high};
+  } else {
+    id = static_cast<uint32_t>(m_nodes.size());
+    m_nodes.push_back(Node{var, low, high});
+    m_refs.push_back(0);
   }
-  uint32_t id = static_cast<uint32_t>(m_nodes.size());
-  m_nodes.push_back(Node{var, low, high});
+  ++m_held;
   m_unique[i] = id;
   ++m_uniqueUsed;
-  if (m_uniqueUsed * 2 > m_unique.size()) GrowUnique();
-  // Keep the cache in proportion to the nodes (cleared when it grows).
-  if (m_nodes.size() > m_cache.size() * 2 && m_cache.size() < kMaxCacheSize)
-    m_cache.assign(m_cache.size() * 4 < kMaxCacheSize ? m_cache.size() * 4 : kMaxCacheSize,
-                   CacheEntry{kOpNone, 0, 0, 0, 0});
+  if (m_uniqueUsed * 2 > m_unique.size()) RebuildUnique(m_unique.size() * 2);
+  if (m_held > m_cache.size() * 2 && m_cache.size() < kMaxCacheSize) GrowCache();
   return id;
 }
 
-void BddManager::GrowUnique() {
-  std::vector<uint32_t> table(m_unique.size() * 2, kEmpty);
+void BddManager::RebuildUnique(size_t in_size) {
+  std::vector<uint32_t> table(in_size, kEmpty);
   size_t mask = table.size() - 1;
-  for (uint32_t id : m_unique) {
-    if (id == kEmpty) continue;
+  m_uniqueUsed = 0;
+  for (uint32_t id = 2; id < m_nodes.size(); ++id) {
     const Node& n = m_nodes[id];
+    if (n.var == kFreeVar) continue;
     size_t i = Hash3(n.var, n.low, n.high) & mask;
     while (table[i] != kEmpty) i = (i + 1) & mask;
     table[i] = id;
+    ++m_uniqueUsed;
   }
   m_unique.swap(table);
 }
 
+namespace {
+inline size_t CacheSlot(uint32_t op, uint32_t a, uint32_t b, uint32_t c, size_t size) {
+  return Hash3(a ^ (op << 27), b, c) & (size - 1);
+}
+}  // namespace
+
+// Keeps the cache in proportion to the nodes; its entries move to the new
+// table (a computed result stays found after the growth).
+void BddManager::GrowCache() {
+  size_t size = std::min(m_cache.size() * 4, kMaxCacheSize);
+  std::vector<CacheEntry> table(size, CacheEntry{kOpNone, 0, 0, 0, 0});
+  for (const CacheEntry& e : m_cache)
+    if (e.op != kOpNone) table[CacheSlot(e.op, e.a, e.b, e.c, size)] = e;
+  m_cache.swap(table);
+}
+
 bool BddManager::CacheFind(uint32_t op, uint32_t a, uint32_t b, uint32_t c, uint32_t& out) const {
-  const CacheEntry& e = m_cache[Hash3(a ^ (op << 27), b, c) & (m_cache.size() - 1)];
+  const CacheEntry& e = m_cache[CacheSlot(op, a, b, c, m_cache.size())];
   if (e.op == op && e.a == a && e.b == b && e.c == c) {
     out = e.result;
     return true;
@@ -100,17 +137,64 @@ bool BddManager::CacheFind(uint32_t op, uint32_t a, uint32_t b, uint32_t c, uint
 }
 
 void BddManager::CacheStore(uint32_t op, uint32_t a, uint32_t b, uint32_t c, uint32_t r) {
-  m_cache[Hash3(a ^ (op << 27), b, c) & (m_cache.size() - 1)] = CacheEntry{op, a, b, c, r};
+  m_cache[CacheSlot(op, a, b, c, m_cache.size())] = CacheEntry{op, a, b, c, r};
+}
+
+// ---- Garbage collection --------------------------------------------------
+
+void BddManager::Protect(BddRef f) {
+  if (ValidRef(f) && !IsTerminal(f) && m_nodes[f.Id()].var != kFreeVar) ++m_refs[f.Id()];
+}
+
+void BddManager::Unprotect(BddRef f) {
+  if (ValidRef(f) && !IsTerminal(f) && m_refs[f.Id()] > 0) --m_refs[f.Id()];
+}
+
+// Marks from the protected nodes and in_keep, frees the rest, rebuilds the
+// unique table from the survivors and drops the cache entries naming a
+// freed node. The next automatic collection waits until the held nodes
+// have doubled.
+size_t BddManager::CollectKeeping(const uint32_t* in_keep, size_t in_count) {
+  std::vector<bool> marked(m_nodes.size(), false);
+  std::vector<uint32_t> todo;
+  for (uint32_t id = 2; id < m_nodes.size(); ++id)
+    if (m_refs[id] > 0) todo.push_back(id);
+  for (size_t k = 0; k < in_count; ++k)
+    if (in_keep[k] < m_nodes.size()) todo.push_back(in_keep[k]);
+  while (!todo.empty()) {
+    uint32_t n = todo.back();
+    todo.pop_back();
+    if (n < 2 || marked[n]) continue;
+    marked[n] = true;
+    todo.push_back(m_nodes[n].low);
+    todo.push_back(m_nodes[n].high);
+  }
+  size_t freed = 0;
+  for (uint32_t id = static_cast<uint32_t>(m_nodes.size()); id-- > 2;) {
+    Node& n = m_nodes[id];
+    if (marked[id] || n.var == kFreeVar) continue;
+    n = Node{kFreeVar, m_free, 0};
+    m_free = id;
+    ++freed;
+  }
+  m_held -= freed;
+  m_collectAt = std::max(kMinCollectAt, 2 * m_held);
+  if (freed == 0) return 0;
+  RebuildUnique(m_unique.size());
+  auto dead = [this](uint32_t id) { return id >= m_nodes.size() || m_nodes[id].var == kFreeVar; };
+  for (CacheEntry& e : m_cache)
+    if (e.op != kOpNone && (dead(e.a) || dead(e.b) || dead(e.c) || dead(e.result))) e.op = kOpNone;
+  return freed;
 }
 
 BddRef BddManager::Var(BddVar in_var) {
   if (in_var >= m_varCount) return Fail(E_INVALIDARG);
-  return Guard([&] { return MakeNode(in_var, 0, 1); });
+  return Guard(nullptr, 0, [&] { return MakeNode(in_var, 0, 1); });
 }
 
 BddRef BddManager::NotVar(BddVar in_var) {
   if (in_var >= m_varCount) return Fail(E_INVALIDARG);
-  return Guard([&] { return MakeNode(in_var, 1, 0); });
+  return Guard(nullptr, 0, [&] { return MakeNode(in_var, 1, 0); });
 }
 
 BddVar BddManager::Top(BddRef f) const {
@@ -128,107 +212,229 @@ BddRef BddManager::High(BddRef f) const {
   return BddRef(m_nodes[f.Id()].high);
 }
 
-// ---- Boolean operations ------------------------------------------------
+// ---- Operations on the explicit stack -------------------------------------
 
-uint32_t BddManager::NotRec(uint32_t f) {
-  if (f < 2) return 1 - f;
-  uint32_t r;
-  if (CacheFind(kOpNot, f, 0, 0, r)) return r;
-  const Node n = m_nodes[f];
-  uint32_t lo = NotRec(n.low);
-  if (lo == kFail) return kFail;
-  uint32_t hi = NotRec(n.high);
-  if (hi == kFail) return kFail;
-  r = MakeNode(n.var, lo, hi);
-  if (r != kFail) CacheStore(kOpNot, f, 0, 0, r);
-  return r;
-}
-
-uint32_t BddManager::ApplyRec(uint32_t op, uint32_t f, uint32_t g) {
-  switch (op) {
-    case kOpAnd:
-      if (f == 0 || g == 0) return 0;
-      if (f == 1) return g;
-      if (g == 1 || f == g) return f;
-      break;
-    case kOpOr:
-      if (f == 1 || g == 1) return 1;
-      if (f == 0) return g;
-      if (g == 0 || f == g) return f;
-      break;
-    default:  // kOpXor
-      if (f == g) return 0;
-      if (f == 0) return g;
-      if (g == 0) return f;
-      if (f == 1) return NotRec(g);
-      if (g == 1) return NotRec(f);
-      break;
+// Terminal cases and normal forms of one step: true with out set when the
+// step needs no node; otherwise the step is left in normal form (operands
+// of commutative operations ordered, Ite reduced to a simpler operation
+// where one applies, quantified and fixed variables above f skipped).
+bool BddManager::Reduce(Frame& fr, uint32_t& out) const {
+  for (;;) {
+    uint32_t f = fr.f, g = fr.g, h = fr.h;
+    switch (fr.op) {
+      case kOpNot:
+        if (f < 2) return out = 1 - f, true;
+        return false;
+      case kOpAnd:
+        if (f == 0 || g == 0) return out = 0, true;
+        if (f == 1) return out = g, true;
+        if (g == 1 || f == g) return out = f, true;
+        break;
+      case kOpOr:
+        if (f == 1 || g == 1) return out = 1, true;
+        if (f == 0) return out = g, true;
+        if (g == 0 || f == g) return out = f, true;
+        break;
+      case kOpXor:
+        if (f == g) return out = 0, true;
+        if (f == 0) return out = g, true;
+        if (g == 0) return out = f, true;
+        if (f == 1 || g == 1) {
+          fr.op = kOpNot;
+          fr.f = f == 1 ? g : f;
+          fr.g = 0;
+          continue;
+        }
+        break;
+      case kOpAndNot:
+        if (f == 0 || g == 1 || f == g) return out = 0, true;
+        if (g == 0) return out = f, true;
+        if (f == 1) {
+          fr.op = kOpNot;
+          fr.f = g;
+          fr.g = 0;
+          continue;
+        }
+        return false;  // not commutative
+      case kOpIte:
+        if (f == 1) return out = g, true;
+        if (f == 0) return out = h, true;
+        if (g == f) g = 1;
+        if (h == f) h = 0;
+        if (g == h) return out = g, true;
+        if (g == 1 && h == 0) return out = f, true;
+        fr.h = 0;
+        if (g == 0 && h == 1) {
+          fr.op = kOpNot, fr.g = 0;
+          continue;
+        }
+        if (g == 1) {
+          fr.op = kOpOr, fr.g = h;
+          continue;
+        }
+        if (h == 0) {
+          fr.op = kOpAnd, fr.g = g;
+          continue;
+        }
+        if (g == 0) {  // h and not f
+          fr.op = kOpAndNot, fr.f = h, fr.g = f;
+          continue;
+        }
+        fr.g = g, fr.h = h;
+        return false;
+      case kOpExists: {
+        if (f < 2) return out = f, true;
+        uint32_t fv = m_nodes[f].var;
+        while (g >= 2 && m_nodes[g].var < fv) g = m_nodes[g].high;
+        if (g < 2) return out = f, true;
+        fr.g = g;
+        return false;
+      }
+      case kOpRestrict: {
+        if (f < 2) return out = f, true;
+        uint32_t fv = m_nodes[f].var;
+        while (g >= 2 && m_nodes[g].var < fv) g = m_nodes[g].low == 0 ? m_nodes[g].high : m_nodes[g].low;
+        if (g < 2) return out = f, true;
+        fr.g = g;
+        return false;
+      }
+      default:
+        return false;
+    }
+    if (f > g) std::swap(fr.f, fr.g);  // And, Or, Xor are commutative
+    return false;
   }
-  if (f > g) std::swap(f, g);  // all three are commutative
-  uint32_t r;
-  if (CacheFind(op, f, g, 0, r)) return r;
-  const Node nf = m_nodes[f];
-  const Node ng = m_nodes[g];
-  uint32_t v = std::min(nf.var, ng.var);
-  uint32_t f0 = nf.var == v ? nf.low : f, f1 = nf.var == v ? nf.high : f;
-  uint32_t g0 = ng.var == v ? ng.low : g, g1 = ng.var == v ? ng.high : g;
-  uint32_t lo = ApplyRec(op, f0, g0);
-  if (lo == kFail) return kFail;
-  uint32_t hi = ApplyRec(op, f1, g1);
-  if (hi == kFail) return kFail;
-  r = MakeNode(v, lo, hi);
-  if (r != kFail) CacheStore(op, f, g, 0, r);
-  return r;
 }
 
-uint32_t BddManager::IteRec(uint32_t f, uint32_t g, uint32_t h) {
-  if (f == 1) return g;
-  if (f == 0) return h;
-  if (g == f) g = 1;
-  if (h == f) h = 0;
-  if (g == h) return g;
-  if (g == 1 && h == 0) return f;
-  if (g == 0 && h == 1) return NotRec(f);
-  if (g == 1) return ApplyRec(kOpOr, f, h);
-  if (h == 0) return ApplyRec(kOpAnd, f, g);
-  uint32_t r;
-  if (CacheFind(kOpIte, f, g, h, r)) return r;
-  const Node nf = m_nodes[f], ng = m_nodes[g], nh = m_nodes[h];
-  uint32_t v = std::min(nf.var, std::min(ng.var, nh.var));
-  auto lo = [v](const Node& n, uint32_t id) { return n.var == v ? n.low : id; };
-  auto hi = [v](const Node& n, uint32_t id) { return n.var == v ? n.high : id; };
-  uint32_t r0 = IteRec(lo(nf, f), lo(ng, g), lo(nh, h));
-  if (r0 == kFail) return kFail;
-  uint32_t r1 = IteRec(hi(nf, f), hi(ng, g), hi(nh, h));
-  if (r1 == kFail) return kFail;
-  r = MakeNode(v, r0, r1);
-  if (r != kFail) CacheStore(kOpIte, f, g, h, r);
-  return r;
+// One operation to its end: each step either is a terminal case, is found
+// in the cache, or splits on its top variable into a low and a high step
+// whose results make its node. Exists joins the two branches of a
+// quantified variable with an Or step; Restrict takes the fixed branch
+// only. kFail (budget, too many nodes) ends the whole operation.
+uint32_t BddManager::Execute(uint32_t op, uint32_t f, uint32_t g, uint32_t h) {
+  enum : uint32_t { kStart, kLowDone, kHighDone, kForward };
+  m_stack.clear();
+  m_stack.push_back(Frame{op, f, g, h, 0, 0, 0, 0, 0, kStart});
+  uint32_t ret = 0;
+  while (!m_stack.empty()) {
+    Frame& fr = m_stack.back();
+    switch (fr.stage) {
+      case kStart: {
+        if (Reduce(fr, ret) || CacheFind(fr.op, fr.f, fr.g, fr.h, ret)) {
+          m_stack.pop_back();
+          break;
+        }
+        const Node nf = m_nodes[fr.f];
+        uint32_t f0 = fr.f, g0 = fr.g, h0 = fr.h;
+        fr.f1 = fr.f, fr.g1 = fr.g, fr.h1 = fr.h;
+        switch (fr.op) {
+          case kOpNot:
+            fr.var = nf.var, f0 = nf.low, fr.f1 = nf.high;
+            break;
+          case kOpExists:
+            fr.var = nf.var, f0 = nf.low, fr.f1 = nf.high;
+            if (m_nodes[fr.g].var == nf.var) g0 = fr.g1 = m_nodes[fr.g].high;
+            break;
+          case kOpRestrict: {
+            const Node nc = m_nodes[fr.g];
+            if (nc.var == nf.var) {  // fixed: the result is the chosen branch's
+              Frame next{kOpRestrict, nc.low == 0 ? nf.high : nf.low, nc.low == 0 ? nc.high : nc.low, 0,
+                         0, 0, 0, 0, 0, kStart};
+              fr.stage = kForward;
+              m_stack.push_back(next);
+              continue;
+            }
+            fr.var = nf.var, f0 = nf.low, fr.f1 = nf.high;
+            break;
+          }
+          default: {  // binary operations and Ite
+            const Node ng = m_nodes[fr.g];
+            uint32_t v = std::min(nf.var, ng.var);
+            const Node nh = m_nodes[fr.h];
+            if (fr.op == kOpIte) v = std::min(v, nh.var);
+            fr.var = v;
+            if (nf.var == v) f0 = nf.low, fr.f1 = nf.high;
+            if (ng.var == v) g0 = ng.low, fr.g1 = ng.high;
+            if (fr.op == kOpIte && nh.var == v) h0 = nh.low, fr.h1 = nh.high;
+            break;
+          }
+        }
+        fr.stage = kLowDone;
+        uint32_t childOp = fr.op;
+        m_stack.push_back(Frame{childOp, f0, g0, h0, 0, 0, 0, 0, 0, kStart});
+        break;
+      }
+      case kLowDone: {
+        fr.lo = ret;
+        bool quantified = fr.op == kOpExists && m_nodes[fr.g].var == fr.var;
+        if (quantified && ret == 1) {  // the high branch cannot change an Or with True
+          CacheStore(fr.op, fr.f, fr.g, fr.h, 1);
+          m_stack.pop_back();
+          break;
+        }
+        fr.stage = kHighDone;
+        Frame next{fr.op, fr.f1, fr.g1, fr.h1, 0, 0, 0, 0, 0, kStart};
+        m_stack.push_back(next);
+        break;
+      }
+      case kHighDone: {
+        if (fr.op == kOpExists && m_nodes[fr.g].var == fr.var) {
+          Frame next{kOpOr, fr.lo, ret, 0, 0, 0, 0, 0, 0, kStart};
+          fr.stage = kForward;
+          m_stack.push_back(next);
+          break;
+        }
+        ret = MakeNode(fr.var, fr.lo, ret);
+        if (ret == kFail) {
+          m_stack.clear();
+          return kFail;
+        }
+        CacheStore(fr.op, fr.f, fr.g, fr.h, ret);
+        m_stack.pop_back();
+        break;
+      }
+      default:  // kForward: ret is this step's result
+        CacheStore(fr.op, fr.f, fr.g, fr.h, ret);
+        m_stack.pop_back();
+        break;
+    }
+  }
+  return ret;
+}
+
+BddRef BddManager::Run(uint32_t op, uint32_t f, uint32_t g, uint32_t h) {
+  const uint32_t keep[3] = {f, g, h};
+  return Guard(keep, 3, [&] { return Execute(op, f, g, h); });
 }
 
 BddRef BddManager::Not(BddRef f) {
   if (!ValidRef(f)) return Fail(E_INVALIDARG);
-  return Guard([&] { return NotRec(f.Id()); });
+  return Run(kOpNot, f.Id(), 0, 0);
 }
 
 BddRef BddManager::And(BddRef f, BddRef g) {
   if (!ValidRef(f) || !ValidRef(g)) return Fail(E_INVALIDARG);
-  return Guard([&] { return ApplyRec(kOpAnd, f.Id(), g.Id()); });
+  return Run(kOpAnd, f.Id(), g.Id(), 0);
 }
 
 BddRef BddManager::Or(BddRef f, BddRef g) {
   if (!ValidRef(f) || !ValidRef(g)) return Fail(E_INVALIDARG);
-  return Guard([&] { return ApplyRec(kOpOr, f.Id(), g.Id()); });
+  return Run(kOpOr, f.Id(), g.Id(), 0);
 }
 
 BddRef BddManager::Xor(BddRef f, BddRef g) {
   if (!ValidRef(f) || !ValidRef(g)) return Fail(E_INVALIDARG);
-  return Guard([&] { return ApplyRec(kOpXor, f.Id(), g.Id()); });
+  return Run(kOpXor, f.Id(), g.Id(), 0);
+}
+
+BddRef BddManager::AndNot(BddRef f, BddRef g) {
+  if (!ValidRef(f) || !ValidRef(g)) return Fail(E_INVALIDARG);
+  return Run(kOpAndNot, f.Id(), g.Id(), 0);
 }
 
 BddRef BddManager::Ite(BddRef f, BddRef g, BddRef h) {
   if (!ValidRef(f) || !ValidRef(g) || !ValidRef(h)) return Fail(E_INVALIDARG);
-  return Guard([&] { return IteRec(f.Id(), g.Id(), h.Id()); });
+  return Run(kOpIte, f.Id(), g.Id(), h.Id());
 }
 
 // ---- Cubes, quantification, cofactors -----------------------------------
@@ -240,7 +446,7 @@ BddRef BddManager::Cube(const std::vector<BddLiteral>& in_literals) {
   std::sort(lits.begin(), lits.end(), [](const BddLiteral& a, const BddLiteral& b) {
     return a.var != b.var ? a.var > b.var : a.positive < b.positive;
   });
-  return Guard([&]() -> uint32_t {
+  return Guard(nullptr, 0, [&]() -> uint32_t {
     uint32_t r = 1;
     for (size_t i = 0; i < lits.size(); ++i) {  // bottom variable first
       if (i + 1 < lits.size() && lits[i + 1].var == lits[i].var) {
@@ -261,64 +467,11 @@ BddRef BddManager::VarSet(const std::vector<BddVar>& in_vars) {
   return Cube(lits);
 }
 
-uint32_t BddManager::ExistsRec(uint32_t f, uint32_t set) {
-  if (f < 2) return f;
-  uint32_t fv = m_nodes[f].var;
-  while (set >= 2 && m_nodes[set].var < fv) set = m_nodes[set].high;
-  if (set < 2) return f;
-  uint32_t r;
-  if (CacheFind(kOpExists, f, set, 0, r)) return r;
-  const Node n = m_nodes[f];
-  if (m_nodes[set].var == fv) {
-    uint32_t rest = m_nodes[set].high;
-    uint32_t lo = ExistsRec(n.low, rest);
-    if (lo == kFail) return kFail;
-    if (lo == 1) {
-      r = 1;
-    } else {
-      uint32_t hi = ExistsRec(n.high, rest);
-      if (hi == kFail) return kFail;
-      r = ApplyRec(kOpOr, lo, hi);
-    }
-  } else {
-    uint32_t lo = ExistsRec(n.low, set);
-    if (lo == kFail) return kFail;
-    uint32_t hi = ExistsRec(n.high, set);
-    if (hi == kFail) return kFail;
-    r = MakeNode(fv, lo, hi);
-  }
-  if (r != kFail) CacheStore(kOpExists, f, set, 0, r);
-  return r;
-}
-
 BddRef BddManager::Exists(BddRef f, BddRef in_varSet) {
   if (!ValidRef(f) || !ValidRef(in_varSet) || in_varSet.Id() == 0) return Fail(E_INVALIDARG);
   for (uint32_t s = in_varSet.Id(); s >= 2; s = m_nodes[s].high)
     if (m_nodes[s].low != 0) return Fail(E_INVALIDARG);  // not a positive cube
-  return Guard([&] { return ExistsRec(f.Id(), in_varSet.Id()); });
-}
-
-uint32_t BddManager::RestrictRec(uint32_t f, uint32_t cube) {
-  if (f < 2) return f;
-  uint32_t fv = m_nodes[f].var;
-  auto next = [this](uint32_t c) { return m_nodes[c].low == 0 ? m_nodes[c].high : m_nodes[c].low; };
-  while (cube >= 2 && m_nodes[cube].var < fv) cube = next(cube);
-  if (cube < 2) return f;
-  uint32_t r;
-  if (CacheFind(kOpRestrict, f, cube, 0, r)) return r;
-  const Node n = m_nodes[f];
-  if (m_nodes[cube].var == fv) {
-    bool positive = m_nodes[cube].low == 0;
-    r = RestrictRec(positive ? n.high : n.low, next(cube));
-  } else {
-    uint32_t lo = RestrictRec(n.low, cube);
-    if (lo == kFail) return kFail;
-    uint32_t hi = RestrictRec(n.high, cube);
-    if (hi == kFail) return kFail;
-    r = MakeNode(fv, lo, hi);
-  }
-  if (r != kFail) CacheStore(kOpRestrict, f, cube, 0, r);
-  return r;
+  return Run(kOpExists, f.Id(), in_varSet.Id(), 0);
 }
 
 BddRef BddManager::Restrict(BddRef f, BddRef in_cube) {
@@ -328,7 +481,7 @@ BddRef BddManager::Restrict(BddRef f, BddRef in_cube) {
     if (n.low != 0 && n.high != 0) return Fail(E_INVALIDARG);
     c = n.low == 0 ? n.high : n.low;
   }
-  return Guard([&] { return RestrictRec(f.Id(), in_cube.Id()); });
+  return Run(kOpRestrict, f.Id(), in_cube.Id(), 0);
 }
 
 // ---- Inspection ---------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "PLMCfgCoreEncoding.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace PLMCfgCore {
 
@@ -165,6 +166,9 @@ HRESULT Encoding::AtomToBdd(BddManager& mgr, const Atom& in_atom, BddRef& out_bd
       if (d.desc.kind != DomainKind::kExclusiveFeature && d.desc.kind != DomainKind::kFeature) return E_INVALIDARG;
       std::vector<uint32_t> opts =
           in_atom.kind == AtomKind::kOption ? std::vector<uint32_t>{in_atom.option} : in_atom.options;
+      // Bottom variable first: each Or then adds one node above the result
+      // instead of copying it (linear, not quadratic, in the options).
+      std::sort(opts.begin(), opts.end(), std::greater<uint32_t>());
       BddRef r = mgr.False();
       for (uint32_t o : opts) {
         if (o >= d.desc.size) return E_INVALIDARG;

@@ -111,22 +111,40 @@ private:
   }
 
   // The literal equal to an atom's BDD: one gate per BDD node, shared by
-  // every atom of this encoding.
-  int NodeLiteral(BddRef b) {
+  // every atom of this encoding. Children first, on an explicit stack (an
+  // option set of a non-exclusive feature is as deep as its options).
+  int NodeLiteral(BddRef in_root) {
+    std::vector<BddRef> todo{in_root};
+    while (!todo.empty()) {
+      BddRef b = todo.back();
+      if (Known(b)) {
+        todo.pop_back();
+        continue;
+      }
+      BddRef low = m_atomMgr.Low(b), high = m_atomMgr.High(b);
+      if (!Known(low) || !Known(high)) {
+        if (!Known(low)) todo.push_back(low);
+        if (!Known(high)) todo.push_back(high);
+        continue;
+      }
+      todo.pop_back();
+      int lo = LiteralOf(low), hi = LiteralOf(high);
+      int x = static_cast<int>(m_atomMgr.Top(b)) + 1, t = NewVar();
+      Clause({-x, -hi, t});
+      Clause({-x, hi, -t});
+      Clause({x, -lo, t});
+      Clause({x, lo, -t});
+      Clause({-lo, -hi, t});  // redundant, helps propagation
+      Clause({lo, hi, -t});
+      m_nodeLit.emplace(b.Id(), t);
+    }
+    return LiteralOf(in_root);
+  }
+  bool Known(BddRef b) const { return m_atomMgr.IsTerminal(b) || m_nodeLit.count(b.Id()) > 0; }
+  int LiteralOf(BddRef b) const {
     if (b == m_atomMgr.False()) return -m_true;
     if (b == m_atomMgr.True()) return m_true;
-    auto it = m_nodeLit.find(b.Id());
-    if (it != m_nodeLit.end()) return it->second;
-    int lo = NodeLiteral(m_atomMgr.Low(b)), hi = NodeLiteral(m_atomMgr.High(b));
-    int x = static_cast<int>(m_atomMgr.Top(b)) + 1, t = NewVar();
-    Clause({-x, -hi, t});
-    Clause({-x, hi, -t});
-    Clause({x, -lo, t});
-    Clause({x, lo, -t});
-    Clause({-lo, -hi, t});  // redundant, helps propagation
-    Clause({lo, hi, -t});
-    m_nodeLit.emplace(b.Id(), t);
-    return t;
+    return m_nodeLit.at(b.Id());
   }
 
   const Encoding& m_enc;

@@ -4,9 +4,9 @@
 
 #include <map>
 #include <random>
-#include <thread>
 
 #include "PLMCfgCoreBdd.h"
+#include "SmallStackThread.h"
 
 using namespace PLMCfgCore;
 
@@ -58,7 +58,8 @@ TEST(PLMCfgCoreBdd, OperationsMatchTruthTablesAndAreCanonical) {
     auto& c = pool[rng() % pool.size()];
     BddRef r;
     uint64_t t = 0;
-    switch (rng() % 7) {
+    switch (rng() % 8) {
+      case 7: r = mgr.AndNot(a.first, b.first); t = a.second & ~b.second; break;
       case 0: r = mgr.And(a.first, b.first); t = a.second & b.second; break;
       case 1: r = mgr.Or(a.first, b.first); t = a.second | b.second; break;
       case 2: r = mgr.Xor(a.first, b.first); t = a.second ^ b.second; break;
@@ -163,10 +164,10 @@ TEST(PLMCfgCoreBdd, BadInputIsRefused) {
   EXPECT_FALSE(tooMany.Var(0).IsValid());
 }
 
-TEST(PLMCfgCoreBdd, LargestVariableCountRunsOnAThreadStack) {
-  // Operations recurse once per variable: the deepest functions of the
-  // largest encoding, on a thread with the default stack.
-  std::thread worker([] {
+TEST(PLMCfgCoreBdd, LargestVariableCountRunsOnASmallStack) {
+  // The deepest functions of the largest encoding, one node per variable
+  // on every path, on a thread with a 256 KB stack.
+  OrxTest::RunOnSmallStack([] {
     BddManager mgr(kMaxVariables);
     BddRef all = mgr.True(), parity = mgr.False();
     for (BddVar v = kMaxVariables; v-- > 0;) {
@@ -182,6 +183,131 @@ TEST(PLMCfgCoreBdd, LargestVariableCountRunsOnAThreadStack) {
     std::vector<BddLiteral> allButLast;
     for (BddVar v = 0; v + 1 < kMaxVariables; ++v) allButLast.push_back(BddLiteral{v, true});
     EXPECT_EQ(mgr.Var(kMaxVariables - 1), mgr.Restrict(all, mgr.Cube(allButLast)));
+    EXPECT_EQ(mgr.False(), mgr.AndNot(all, g));
+    EXPECT_EQ(mgr.Not(parity), mgr.Ite(parity, mgr.False(), mgr.True()));
+    EXPECT_EQ(mgr.Xor(all, parity), mgr.Ite(all, mgr.Not(parity), parity));
   });
-  worker.join();
+}
+
+TEST(PLMCfgCoreBdd, CollectionKeepsProtectedFunctionsAndFreesTheRest) {
+  // Random operations as in the truth-table test, on a manager that
+  // collects whenever the budget is hit and every 25 steps; the pool's
+  // functions are protected and a third of them are dropped as they go.
+  // Freed ids are reused, so a stale cache entry or a lost node shows as a
+  // wrong table or as two refs for one function.
+  BddManager mgr(kVars, 300);
+  mgr.SetAutoCollect(true);
+  std::mt19937 rng(11);
+  std::vector<std::pair<BddRef, uint64_t>> pool{{mgr.False(), 0}, {mgr.True(), ~uint64_t(0)}};
+  for (uint32_t v = 0; v < kVars; ++v) {
+    pool.push_back({mgr.Var(v), VarTable(v)});
+    mgr.Protect(pool.back().first);
+  }
+  size_t freed = 0;
+  for (int step = 0; step < 3000; ++step) {
+    const auto a = pool[rng() % pool.size()], b = pool[rng() % pool.size()], c = pool[rng() % pool.size()];
+    BddRef r;
+    uint64_t t = 0;
+    switch (rng() % 5) {
+      case 0: r = mgr.And(a.first, b.first); t = a.second & b.second; break;
+      case 1: r = mgr.Xor(a.first, b.first); t = a.second ^ b.second; break;
+      case 2: r = mgr.AndNot(a.first, b.first); t = a.second & ~b.second; break;
+      case 3: r = mgr.Ite(a.first, b.first, c.first); t = (a.second & b.second) | (~a.second & c.second); break;
+      default: {
+        uint32_t v = rng() % kVars;
+        r = mgr.Exists(a.first, mgr.VarSet({v}));
+        t = Cofactor(a.second, v, false) | Cofactor(a.second, v, true);
+        break;
+      }
+    }
+    ASSERT_TRUE(r.IsValid()) << "step " << step;
+    ASSERT_EQ(t, TableOf(mgr, r)) << "step " << step;
+    mgr.Protect(r);
+    pool.push_back({r, t});
+    if (pool.size() > 40) {
+      size_t drop = 2 + rng() % (pool.size() - 2);
+      mgr.Unprotect(pool[drop].first);
+      pool.erase(pool.begin() + drop);
+    }
+    if (step % 25 == 0) freed += mgr.Collect();
+    ASSERT_LE(mgr.InternalNodes(), 300u);
+  }
+  EXPECT_GT(freed, 100u);  // by the explicit collections alone
+  // Canonical after all the reuse: rebuilding a pool function from its
+  // minterms gives the same ref.
+  for (const auto& e : pool) {
+    BddRef rebuilt = mgr.False();
+    for (uint32_t a = 0; a < 64; ++a) {
+      if (!((e.second >> a) & 1)) continue;
+      std::vector<BddLiteral> lits;
+      for (uint32_t v = 0; v < kVars; ++v) lits.push_back(BddLiteral{v, ((a >> v) & 1) != 0});
+      mgr.Protect(rebuilt);
+      BddRef next = mgr.Or(rebuilt, mgr.Cube(lits));
+      mgr.Unprotect(rebuilt);
+      rebuilt = next;
+    }
+    ASSERT_EQ(e.first, rebuilt);
+  }
+  EXPECT_EQ(S_OK, mgr.LastStatus());
+}
+
+TEST(PLMCfgCoreBdd, GarbageDoesNotCountAgainstTheBudget) {
+  // A chain of conjunctions in which each step's large operand is garbage
+  // right after it: x_i y_(i+k) summed over i, with every x above every y,
+  // is exponential; each is cut down by a cube of the x's to a small piece.
+  // The pieces' disjunction is small; without collection the discarded
+  // operands would exceed the budget many times over.
+  const uint32_t n = 9;
+  auto build = [n](BddManager& mgr, bool protect) {
+    auto keep = [&](BddRef r) {
+      if (protect) mgr.Protect(r);
+      return r;
+    };
+    auto drop = [&](BddRef r) {
+      if (protect) mgr.Unprotect(r);
+    };
+    std::vector<BddRef> vars;
+    for (BddVar v = 0; v < 2 * n; ++v) vars.push_back(keep(mgr.Var(v)));
+    BddRef acc = mgr.False();
+    for (uint32_t k = 0; k < 3 * n; ++k) {
+      BddRef big = mgr.False();
+      for (uint32_t i = 0; i < n; ++i) {
+        BddRef next = keep(mgr.Or(big, mgr.And(vars[i], vars[n + (i + k) % n])));
+        drop(big);
+        big = next;
+      }
+      std::vector<BddLiteral> xs;
+      for (uint32_t i = 0; i < n; ++i) xs.push_back(BddLiteral{i, i == k % n});
+      BddRef piece = keep(mgr.And(big, mgr.Cube(xs)));
+      drop(big);
+      BddRef next = keep(mgr.Or(acc, piece));
+      drop(acc);
+      drop(piece);
+      acc = next;
+    }
+    return acc;
+  };
+  BddManager unbounded(2 * n);
+  BddRef expected = build(unbounded, false);
+  ASSERT_TRUE(expected.IsValid());
+  const size_t budget = 1500;
+  ASSERT_GT(unbounded.InternalNodes(), 4 * budget);  // what the chain makes
+  ASSERT_LT(unbounded.NodeCount(expected), budget / 20);
+
+  BddManager plain(2 * n, budget);
+  EXPECT_FALSE(build(plain, false).IsValid());
+  EXPECT_EQ(E_OUTOFMEMORY, plain.LastStatus());
+
+  BddManager collecting(2 * n, budget);
+  collecting.SetAutoCollect(true);
+  BddRef got = build(collecting, true);
+  ASSERT_TRUE(got.IsValid()) << std::hex << collecting.LastStatus();
+  EXPECT_LE(collecting.InternalNodes(), budget);
+  // Same function: equal on every assignment.
+  for (uint32_t a = 0; a < (1u << (2 * n)); a += 7) {
+    std::vector<bool> bits(2 * n);
+    for (uint32_t v = 0; v < 2 * n; ++v) bits[v] = (a >> v) & 1;
+    ASSERT_EQ(unbounded.Evaluate(expected, bits), collecting.Evaluate(got, bits)) << a;
+  }
+  EXPECT_EQ(unbounded.NodeCount(expected), collecting.NodeCount(got));
 }
