@@ -45,7 +45,7 @@
 // Thread safety: nothing is shared between calls.
 #include "ORXBinary.h"
 #include "ORXBoolean.h"
-#include "ORXCfgModelerServices.h"
+#include "ORXCfgEngineEnums.h"
 #include "ORXListVal.h"
 #include "ORXResult.h"
 #include "PLMCfgEeSemanticOptions.h"

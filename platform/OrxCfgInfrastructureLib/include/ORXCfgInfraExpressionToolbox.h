@@ -25,7 +25,7 @@
 // view the binary cannot answer; the classification is unchanged on failure.
 // The classification's construction flag says whether a fill adds to it.
 #include "ORXBinary.h"
-#include "ORXCfgModelerServices.h"
+#include "ORXCfgEngineEnums.h"
 #include "ORXResult.h"
 #include "PLMCfgEVCClassification.h"
 #include "PLMCfgEeSemanticOptions.h"

@@ -9,6 +9,9 @@
 // | GetBranchingVar()       | "CFG_BRANCHING"      | the variable is set (any text, "" too) |
 //
 // Unset variables leave both switches off. Neither call can fail.
+#include "ORXBaseUnknown.h"
+#include "ORXPLMID.h"
+#include "ORXResult.h"
 
 class ORXCfgInfraServices {
 public:
@@ -19,4 +22,8 @@ public:
 
   // Branching of evolution series: tree series in place of serial ones.
   static bool GetBranchingVar();
+
+  // The object's PLM identifier, as ORXCfgBrowseServices::GetPLMID.
+  static HRESULT GetPLMID(const ORXBaseUnknown* in_pObject, ORXPLMID& out_id);
+  static HRESULT GetPLMID(const ORXBaseUnknown& in_object, ORXPLMID& out_id) { return GetPLMID(&in_object, out_id); }
 };

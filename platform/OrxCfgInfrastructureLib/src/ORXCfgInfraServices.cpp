@@ -1,5 +1,7 @@
 #include "ORXCfgInfraServices.h"
 
+#include "ORXCfgBrowseServices.h"
+
 #include "ORXGetEnv.h"
 
 namespace {
@@ -26,3 +28,7 @@ const bool s_readAtLoad = (DecouplingSwitch(), BranchingSwitch(), true);
 bool ORXCfgInfraServices::IsDecouplingActivated() { return DecouplingSwitch(); }
 
 bool ORXCfgInfraServices::GetBranchingVar() { return BranchingSwitch(); }
+
+HRESULT ORXCfgInfraServices::GetPLMID(const ORXBaseUnknown* in_pObject, ORXPLMID& out_id) {
+  return ORXCfgBrowseServices::GetPLMID(in_pObject, out_id);
+}

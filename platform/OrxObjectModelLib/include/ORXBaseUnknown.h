@@ -89,3 +89,8 @@ class ORXBaseUnknown {
   ORXBaseUnknown& operator=(const ORXBaseUnknown&) = delete;
 };
 ORX_DEFINE_IID(ORXBaseUnknown)
+
+// The identity interface of an object, under the name the configuration
+// signatures use, and its identifier.
+typedef ORXBaseUnknown IUnknown;
+inline constexpr const IID& CLSID_ORXBaseUnknown = ORXBaseUnknown::s_IID;

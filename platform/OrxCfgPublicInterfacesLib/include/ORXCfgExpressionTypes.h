@@ -38,3 +38,10 @@ enum ORXCfgConfigCriteria : int {
   CfgCriteria_Boolean_True = 41,
   CfgCriteria_Boolean_False = 42
 };
+
+// How an option of a product configuration was selected.
+enum ORXCfgSelectionStatus : int {
+  CfgSelection_User = 1,
+  CfgSelection_Default = 2,
+  CfgSelection_Rule = 3
+};
