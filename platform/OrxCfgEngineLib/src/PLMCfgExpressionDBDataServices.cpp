@@ -104,7 +104,8 @@ HRESULT PLMCfgExpressionDBDataServices::Compile(const PLMCfgInMap& in_map, const
       size_t same = 0;
       while (same < m && !(bdds[same] == bdds[m])) ++same;
       if (same < m) p.entry.models[m].sop = p.entry.models[same].sop;
-      else if (FAILED(hr = u.Space().SopOf(mgr, bdds[m], in_opt.maxCubes, p.entry.models[m].sop))) return hr;
+      else if (FAILED(hr = u.Space().SopOf(mgr, bdds[m], in_opt.maxCubes, p.entry.models[m].sop, &u.F(), p.roots[m])))
+        return hr;
     }
     result.Entries().push_back(std::move(p.entry));
   }

@@ -259,10 +259,13 @@ HRESULT PLMCfgFltSpace::Build(const Formula& in_f, ValidityMode in_mode) {
   return S_OK;
 }
 
-HRESULT PLMCfgFltSpace::SopOf(BddManager& io_mgr, BddRef in_f, size_t in_maxCubes, PLMCfgFltSop& out_sop) const {
+HRESULT PLMCfgFltSpace::SopOf(BddManager& io_mgr, BddRef in_f, size_t in_maxCubes, PLMCfgFltSop& out_sop,
+                              const Formula* in_formula, FormulaRef in_root) const {
   out_sop.clear();
   std::vector<SemanticCube> cubes;
-  HRESULT hr = ComputeSemanticSop(m_encoding, io_mgr, in_f, in_maxCubes, cubes);
+  HRESULT hr = in_formula && in_root != kInvalidFormula
+                   ? ComputeSemanticSop(m_encoding, io_mgr, in_f, *in_formula, in_root, in_maxCubes, cubes)
+                   : ComputeSemanticSop(m_encoding, io_mgr, in_f, in_maxCubes, cubes);
   if (FAILED(hr)) return hr;
   for (const SemanticCube& sc : cubes) {
     PLMCfgFltCube cube;

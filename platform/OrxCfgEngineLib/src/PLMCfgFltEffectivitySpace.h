@@ -67,9 +67,12 @@ public:
   const PLMCfgCore::Encoding& GetEncoding() const { return m_encoding; }
 
   // The sum of products of f (Build done). E_OUTOFMEMORY beyond the budget
-  // or more than in_maxCubes cubes.
-  HRESULT SopOf(PLMCfgCore::BddManager& io_mgr, PLMCfgCore::BddRef in_f, size_t in_maxCubes,
-                PLMCfgFltSop& out_sop) const;
+  // or more than in_maxCubes cubes. in_root, when given, is the node of
+  // in_formula that f was built from: an Or of products there gives its own
+  // rows as the cover (see PLMCfgCore::ComputeSemanticSop).
+  HRESULT SopOf(PLMCfgCore::BddManager& io_mgr, PLMCfgCore::BddRef in_f, size_t in_maxCubes, PLMCfgFltSop& out_sop,
+                const PLMCfgCore::Formula* in_formula = nullptr,
+                PLMCfgCore::FormulaRef in_root = PLMCfgCore::kInvalidFormula) const;
 
   // The variables of the criteria for which in_pick answers true, as a set for Exists.
   template <typename Pick>

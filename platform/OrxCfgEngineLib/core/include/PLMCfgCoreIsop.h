@@ -6,12 +6,16 @@
 //
 // Ownership: results are plain values owned by the caller. On failure the
 // output vectors are left empty.
+//
+// Depth: no recursion grows with the input; the ISOP keeps its intervals on
+// an explicit stack (the BDD operations it calls are the manager's).
 #include <cstddef>
 #include <vector>
 
 #include "ORXResult.h"
 #include "PLMCfgCoreBdd.h"
 #include "PLMCfgCoreEncoding.h"
+#include "PLMCfgCoreFormula.h"
 
 namespace PLMCfgCore {
 
@@ -32,5 +36,16 @@ HRESULT ComputeIsop(BddManager& inout_mgr, BddRef in_lower, BddRef in_upper, siz
 // nothing changes. Never more cubes than the ISOP. Failures as ComputeIsop.
 HRESULT ComputeSemanticSop(const Encoding& in_encoding, BddManager& inout_mgr, BddRef f, size_t in_maxCubes,
                            std::vector<SemanticCube>& out_cubes);
+
+// The same, given a formula node that the caller built f from. When that
+// node is already an Or of products whose factors each read on one group
+// (an atom, its negation, an Or or And of such on the same group), the
+// products are the cover: each normalised per group (factors on one group
+// intersected, a product with an empty group dropped), a product that the
+// products overlapping it cover dropped, then merged as above. The rows are
+// used only when their union is f; otherwise, and for every other shape,
+// the ISOP of f. Never more cubes than the products or the ISOP.
+HRESULT ComputeSemanticSop(const Encoding& in_encoding, BddManager& inout_mgr, BddRef f, const Formula& in_formula,
+                           FormulaRef in_root, size_t in_maxCubes, std::vector<SemanticCube>& out_cubes);
 
 }  // namespace PLMCfgCore

@@ -1,9 +1,10 @@
-// Minato–Morreale ISOP on the interval [L, U], memoised on (L, U), and the
-// semantic grouping of its cubes per encoding group.
+// Minato–Morreale ISOP on the interval [L, U], memoised on (L, U), the cover
+// read from a formula's own rows, and the semantic grouping of cubes per
+// encoding group.
 #include "PLMCfgCoreIsop.h"
 
 #include <algorithm>
-#include <map>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -17,7 +18,17 @@ namespace {
 // when their count is within the cap.
 struct IsopPart {
   BddRef cover;
-  uint32_t cubes;  // cover node: 0 no cube, 1 the empty cube, else m_nodes[id]
+  uint32_t cubes = 0;  // cover node: 0 no cube, 1 the empty cube, else m_nodes[id]
+};
+
+// f and not g. One place to call, so that the manager's own and-not can
+// take over from the complement.
+BddRef AndNot(BddManager& mgr, BddRef f, BddRef g) { return mgr.And(f, mgr.Not(g)); }
+
+struct PairHash {
+  size_t operator()(const std::pair<uint32_t, uint32_t>& p) const {
+    return std::hash<uint64_t>()((uint64_t(p.first) << 32) | p.second);
+  }
 };
 
 class IsopRun {
@@ -27,51 +38,58 @@ public:
     m_nodes.push_back(CoverNode{0, 0, 0, 0, 1});
   }
 
-  HRESULT Run(BddRef L, BddRef U, IsopPart& out) {
-    if (L == m_mgr.False()) {
-      out = IsopPart{m_mgr.False(), 0};
-      return S_OK;
+  // Minato–Morreale on [L, U]: each interval is a frame on an explicit
+  // stack that calls its three parts in turn; a finished part leaves its
+  // result in `ret` for the frame below it.
+  HRESULT Run(BddRef rootL, BddRef rootU, IsopPart& out) {
+    std::vector<Frame> stack;
+    IsopPart ret;
+    HRESULT hr = Enter(rootL, rootU, stack, ret);
+    while (SUCCEEDED(hr) && !stack.empty()) {
+      Frame& fr = stack.back();
+      switch (fr.stage++) {
+        case 0: {
+          BddRef a = AndNot(m_mgr, fr.L0, fr.U1);
+          if (!a.IsValid()) return m_mgr.LastStatus();
+          hr = Enter(a, fr.U0, stack, ret);
+          break;
+        }
+        case 1: {
+          fr.p0 = ret;
+          BddRef b = AndNot(m_mgr, fr.L1, fr.U0);
+          if (!b.IsValid()) return m_mgr.LastStatus();
+          hr = Enter(b, fr.U1, stack, ret);
+          break;
+        }
+        case 2: {
+          fr.p1 = ret;
+          BddRef ls = m_mgr.Or(AndNot(m_mgr, fr.L0, fr.p0.cover), AndNot(m_mgr, fr.L1, fr.p1.cover));
+          BddRef us = m_mgr.And(fr.U0, fr.U1);
+          if (!ls.IsValid() || !us.IsValid()) return m_mgr.LastStatus();
+          hr = Enter(ls, us, stack, ret);
+          break;
+        }
+        default: {
+          const IsopPart ps = ret;
+          // Every part's cubes are in the final cover, so a part over the
+          // cap already decides the answer.
+          uint64_t total = uint64_t(m_nodes[fr.p0.cubes].count) + m_nodes[fr.p1.cubes].count + m_nodes[ps.cubes].count;
+          if (total > m_max) return E_OUTOFMEMORY;
+          BddRef cover = m_mgr.Or(m_mgr.Ite(m_mgr.Var(fr.v), fr.p1.cover, fr.p0.cover), ps.cover);
+          if (!cover.IsValid()) return m_mgr.LastStatus();
+          m_nodes.push_back(CoverNode{fr.v, fr.p0.cubes, fr.p1.cubes, ps.cubes, total});
+          ret = IsopPart{cover, static_cast<uint32_t>(m_nodes.size() - 1)};
+          m_memo.emplace(std::make_pair(fr.L.Id(), fr.U.Id()), ret);
+          stack.pop_back();
+          break;
+        }
+      }
     }
-    if (U == m_mgr.True()) {
-      out = IsopPart{m_mgr.True(), 1};
-      return m_max == 0 ? E_OUTOFMEMORY : S_OK;
-    }
-    auto key = std::make_pair(L.Id(), U.Id());
-    auto it = m_memo.find(key);
-    if (it != m_memo.end()) {
-      out = it->second;
-      return S_OK;
-    }
-    BddVar v = std::min(m_mgr.Top(L), m_mgr.Top(U));
-    BddRef L0 = m_mgr.Top(L) == v ? m_mgr.Low(L) : L, L1 = m_mgr.Top(L) == v ? m_mgr.High(L) : L;
-    BddRef U0 = m_mgr.Top(U) == v ? m_mgr.Low(U) : U, U1 = m_mgr.Top(U) == v ? m_mgr.High(U) : U;
-
-    IsopPart p0, p1, ps;
-    BddRef a = m_mgr.And(L0, m_mgr.Not(U1));
-    if (!a.IsValid()) return m_mgr.LastStatus();
-    HRESULT hr = Run(a, U0, p0);
     if (FAILED(hr)) return hr;
-    BddRef b = m_mgr.And(L1, m_mgr.Not(U0));
-    if (!b.IsValid()) return m_mgr.LastStatus();
-    hr = Run(b, U1, p1);
-    if (FAILED(hr)) return hr;
-    BddRef ls = m_mgr.Or(m_mgr.And(L0, m_mgr.Not(p0.cover)), m_mgr.And(L1, m_mgr.Not(p1.cover)));
-    BddRef us = m_mgr.And(U0, U1);
-    if (!ls.IsValid() || !us.IsValid()) return m_mgr.LastStatus();
-    hr = Run(ls, us, ps);
-    if (FAILED(hr)) return hr;
-
-    // Every part's cubes are in the final cover, so a part over the cap
-    // already decides the answer.
-    uint64_t total = uint64_t(m_nodes[p0.cubes].count) + m_nodes[p1.cubes].count + m_nodes[ps.cubes].count;
-    if (total > m_max) return E_OUTOFMEMORY;
-    BddRef cover = m_mgr.Or(m_mgr.Ite(m_mgr.Var(v), p1.cover, p0.cover), ps.cover);
-    if (!cover.IsValid()) return m_mgr.LastStatus();
-    m_nodes.push_back(CoverNode{v, p0.cubes, p1.cubes, ps.cubes, total});
-    out = IsopPart{cover, static_cast<uint32_t>(m_nodes.size() - 1)};
-    m_memo.emplace(key, out);
+    out = ret;
     return S_OK;
   }
+
 
   // Writes the cubes of a cover node: those under "not v", under "v", then
   // those without v. Iterative, the prefix kept on an explicit stack.
@@ -121,10 +139,46 @@ private:
     uint32_t neg, pos, rest;  // cover nodes, each made before this one
     uint64_t count;           // cubes below, at most the cap
   };
+  struct Frame {
+    BddRef L, U;
+    BddVar v;
+    BddRef L0, L1, U0, U1;  // cofactors on v
+    int stage;
+    IsopPart p0, p1;
+  };
+
+  // Answers [L, U] at once (terminal or memoised) in out, or pushes its frame.
+  HRESULT Enter(BddRef L, BddRef U, std::vector<Frame>& io_stack, IsopPart& out) {
+    if (L == m_mgr.False()) {
+      out = IsopPart{m_mgr.False(), 0};
+      return S_OK;
+    }
+    if (U == m_mgr.True()) {
+      out = IsopPart{m_mgr.True(), 1};
+      return m_max == 0 ? E_OUTOFMEMORY : S_OK;
+    }
+    auto it = m_memo.find(std::make_pair(L.Id(), U.Id()));
+    if (it != m_memo.end()) {
+      out = it->second;
+      return S_OK;
+    }
+    Frame fr;
+    fr.L = L;
+    fr.U = U;
+    fr.v = std::min(m_mgr.Top(L), m_mgr.Top(U));
+    const bool lTop = m_mgr.Top(L) == fr.v, uTop = m_mgr.Top(U) == fr.v;
+    fr.L0 = lTop ? m_mgr.Low(L) : L;
+    fr.L1 = lTop ? m_mgr.High(L) : L;
+    fr.U0 = uTop ? m_mgr.Low(U) : U;
+    fr.U1 = uTop ? m_mgr.High(U) : U;
+    fr.stage = 0;
+    io_stack.push_back(fr);
+    return S_OK;
+  }
 
   BddManager& m_mgr;
   size_t m_max;
-  std::map<std::pair<uint32_t, uint32_t>, IsopPart> m_memo;
+  std::unordered_map<std::pair<uint32_t, uint32_t>, IsopPart, PairHash> m_memo;
   std::vector<CoverNode> m_nodes;
 };
 
@@ -134,7 +188,7 @@ private:
 struct GroupEntry {
   uint32_t group;
   std::string values;
-  uint64_t hash;  // of group and values; a cube's key is the sum over its entries
+  uint64_t hash;  // of group and values
 };
 
 uint64_t EntryHash(uint32_t group, const std::string& values) {
@@ -149,7 +203,30 @@ GroupEntry MakeEntry(uint32_t group, std::string values) {
   uint64_t h = EntryHash(group, values);
   return GroupEntry{group, std::move(values), h};
 }
-typedef std::vector<GroupEntry> GroupCube;
+
+// The entries and the sum of their hashes: the key of the cube without one
+// group is the sum less that group's hash, so a pass over one group costs
+// a lookup per cube, not a walk of it.
+struct GroupCube {
+  std::vector<GroupEntry> entries;
+  uint64_t sum = 0;
+
+  void Seal() {
+    std::sort(entries.begin(), entries.end(),
+              [](const GroupEntry& x, const GroupEntry& y) { return x.group < y.group; });
+    sum = 0;
+    for (const GroupEntry& e : entries) sum += e.hash;
+  }
+  const GroupEntry* Find(uint32_t g) const {
+    auto it = std::lower_bound(entries.begin(), entries.end(), g,
+                               [](const GroupEntry& e, uint32_t x) { return e.group < x; });
+    return it != entries.end() && it->group == g ? &*it : nullptr;
+  }
+  uint64_t KeyWithout(uint32_t g) const {
+    const GroupEntry* e = Find(g);
+    return e ? sum - e->hash : sum;
+  }
+};
 
 constexpr size_t kSubsumptionLimit = 4096;
 
@@ -174,19 +251,45 @@ bool IsFull(const std::string& packed, uint32_t n) {
   return true;
 }
 
-const std::string* Find(const GroupCube& c, uint32_t g) {
-  for (const GroupEntry& e : c)
-    if (e.group == g) return &e.values;
-  return nullptr;
+bool IsEmpty(const std::string& packed) {
+  for (char c : packed)
+    if (c) return false;
+  return true;
 }
 
-// a implies b: every group b constrains, a constrains to a subset.
+// a implies b: every group b constrains, a constrains to a subset. Both
+// walked once, in group order.
 bool Contained(const GroupCube& a, const GroupCube& b) {
-  for (const GroupEntry& eb : b) {
-    const std::string* va = Find(a, eb.group);
-    if (!va) return false;
-    for (size_t i = 0; i < va->size(); ++i)
-      if ((*va)[i] & ~eb.values[i]) return false;
+  if (b.entries.size() > a.entries.size()) return false;
+  size_t i = 0;
+  for (const GroupEntry& eb : b.entries) {
+    while (i < a.entries.size() && a.entries[i].group < eb.group) ++i;
+    if (i == a.entries.size() || a.entries[i].group != eb.group) return false;
+    const std::string& va = a.entries[i].values;
+    for (size_t k = 0; k < va.size(); ++k)
+      if (va[k] & ~eb.values[k]) return false;
+  }
+  return true;
+}
+
+// Whether a and b share a configuration: no group on which both constrain
+// to disjoint values.
+bool Overlap(const GroupCube& a, const GroupCube& b) {
+  size_t i = 0, j = 0;
+  while (i < a.entries.size() && j < b.entries.size()) {
+    if (a.entries[i].group < b.entries[j].group) {
+      ++i;
+    } else if (b.entries[j].group < a.entries[i].group) {
+      ++j;
+    } else {
+      const std::string& va = a.entries[i].values;
+      const std::string& vb = b.entries[j].values;
+      bool common = false;
+      for (size_t k = 0; k < va.size() && !common; ++k) common = (va[k] & vb[k]) != 0;
+      if (!common) return false;
+      ++i;
+      ++j;
+    }
   }
   return true;
 }
@@ -195,10 +298,10 @@ bool Contained(const GroupCube& a, const GroupCube& b) {
 bool EqualOutside(const GroupCube& a, const GroupCube& b, uint32_t g) {
   size_t i = 0, j = 0;
   while (true) {
-    while (i < a.size() && a[i].group == g) ++i;
-    while (j < b.size() && b[j].group == g) ++j;
-    if (i == a.size() || j == b.size()) return i == a.size() && j == b.size();
-    if (a[i].group != b[j].group || a[i].values != b[j].values) return false;
+    while (i < a.entries.size() && a.entries[i].group == g) ++i;
+    while (j < b.entries.size() && b.entries[j].group == g) ++j;
+    if (i == a.entries.size() || j == b.entries.size()) return i == a.entries.size() && j == b.entries.size();
+    if (a.entries[i].group != b.entries[j].group || a.entries[i].values != b.entries[j].values) return false;
     ++i;
     ++j;
   }
@@ -206,28 +309,20 @@ bool EqualOutside(const GroupCube& a, const GroupCube& b, uint32_t g) {
 
 // One pass over group g: cubes equal outside g become one cube with the
 // union of their values on g. Returns whether anything was merged. Cubes
-// are bucketed by the sum of their entry hashes without g's, then split by
-// exact comparison.
+// are bucketed by their key without g, then split by exact comparison.
 bool MergeOnGroup(std::vector<GroupCube>& cubes, uint32_t g, uint32_t valueCount) {
   // Most passes merge nothing: no two keys equal, no bucket needed.
   std::vector<uint64_t> keys;
   keys.reserve(cubes.size());
-  for (const GroupCube& c : cubes) {
-    uint64_t key = 0;
-    for (const GroupEntry& e : c)
-      if (e.group != g) key += e.hash;
-    keys.push_back(key);
-  }
-  std::sort(keys.begin(), keys.end());
-  if (std::adjacent_find(keys.begin(), keys.end()) == keys.end()) return false;
+  for (const GroupCube& c : cubes) keys.push_back(c.KeyWithout(g));
+  std::vector<uint64_t> sorted = keys;
+  std::sort(sorted.begin(), sorted.end());
+  if (std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end()) return false;
   std::unordered_map<uint64_t, std::vector<std::vector<size_t>>> buckets;
   size_t classes = 0;
   std::vector<std::pair<uint64_t, size_t>> order;  // first appearance of each class
   for (size_t i = 0; i < cubes.size(); ++i) {
-    uint64_t key = 0;
-    for (const GroupEntry& e : cubes[i])
-      if (e.group != g) key += e.hash;
-    std::vector<std::vector<size_t>>& bucket = buckets[key];
+    std::vector<std::vector<size_t>>& bucket = buckets[keys[i]];
     bool placed = false;
     for (std::vector<size_t>& cls : bucket)
       if (EqualOutside(cubes[cls[0]], cubes[i], g)) {
@@ -236,7 +331,7 @@ bool MergeOnGroup(std::vector<GroupCube>& cubes, uint32_t g, uint32_t valueCount
         break;
       }
     if (!placed) {
-      order.push_back({key, bucket.size()});
+      order.push_back({keys[i], bucket.size()});
       bucket.push_back({i});
       ++classes;
     }
@@ -251,27 +346,415 @@ bool MergeOnGroup(std::vector<GroupCube>& cubes, uint32_t g, uint32_t valueCount
       continue;
     }
     GroupCube base;
-    for (const GroupEntry& e : cubes[cls[0]])
-      if (e.group != g) base.push_back(e);
+    for (const GroupEntry& e : cubes[cls[0]].entries)
+      if (e.group != g) base.entries.push_back(e);
     std::string values;
     bool full = false;
     for (size_t i : cls) {
-      const std::string* v = Find(cubes[i], g);
-      if (!v) {
+      const GroupEntry* e = cubes[i].Find(g);
+      if (!e) {
         full = true;
         break;
       }
-      if (values.empty()) values.assign(v->size(), '\0');
-      for (size_t k = 0; k < v->size(); ++k) values[k] = char(values[k] | (*v)[k]);
+      if (values.empty()) values.assign(e->values.size(), '\0');
+      for (size_t k = 0; k < e->values.size(); ++k) values[k] = char(values[k] | e->values[k]);
     }
-    if (!full && !IsFull(values, valueCount)) {
-      base.push_back(MakeEntry(g, values));
-      std::sort(base.begin(), base.end(), [](const GroupEntry& x, const GroupEntry& y) { return x.group < y.group; });
-    }
+    if (!full && !IsFull(values, valueCount)) base.entries.push_back(MakeEntry(g, values));
+    base.Seal();
     merged.push_back(std::move(base));
   }
   cubes.swap(merged);
   return true;
+}
+
+// Group of each variable of the encoding.
+std::vector<uint32_t> GroupOfVar(const Encoding& enc) {
+  const std::vector<EncodingGroup>& groups = enc.Groups();
+  std::vector<uint32_t> groupOfVar(enc.VarCount(), 0);
+  for (uint32_t gi = 0; gi < groups.size(); ++gi)
+    for (uint32_t b = 0; b < groups[gi].bits; ++b) groupOfVar[groups[gi].firstVar + b] = gi;
+  return groupOfVar;
+}
+
+// The group cube of one bit cube (literals sorted by variable): each run of
+// literals on one group is read on its own, so the cube is walked once.
+HRESULT GroupCubeOf(const Encoding& enc, const std::vector<uint32_t>& groupOfVar, const BitCube& bc, GroupCube& out) {
+  const std::vector<EncodingGroup>& groups = enc.Groups();
+  out = GroupCube();
+  BitCube run;
+  for (size_t i = 0; i < bc.size();) {
+    if (bc[i].var >= groupOfVar.size()) return E_INVALIDARG;  // f uses variables beyond the encoding
+    const uint32_t gi = groupOfVar[bc[i].var];
+    run.clear();
+    for (; i < bc.size() && bc[i].var < groupOfVar.size() && groupOfVar[bc[i].var] == gi; ++i) run.push_back(bc[i]);
+    std::vector<bool> values = enc.GroupValuesOfCube(groups[gi], run);
+    if (std::find(values.begin(), values.end(), false) != values.end())
+      out.entries.push_back(MakeEntry(gi, Pack(values)));
+  }
+  out.Seal();
+  return S_OK;
+}
+
+// Merges cubes that differ on one group and drops contained ones until
+// nothing changes, then writes them as semantic cubes.
+void GroupAndWrite(const Encoding& enc, std::vector<GroupCube>& cubes, std::vector<SemanticCube>& out_cubes) {
+  const std::vector<EncodingGroup>& groups = enc.Groups();
+  for (bool changed = true; changed;) {
+    changed = false;
+    // Only groups some cube constrains can merge anything: cubes equal on
+    // every group are already one (the cubes are distinct, and merging
+    // keeps them so).
+    std::vector<uint32_t> present;
+    for (const GroupCube& gc : cubes)
+      for (const GroupEntry& e : gc.entries) present.push_back(e.group);
+    std::sort(present.begin(), present.end());
+    present.erase(std::unique(present.begin(), present.end()), present.end());
+    for (uint32_t gi : present) changed = MergeOnGroup(cubes, gi, groups[gi].valueCount) || changed;
+    // Drop a cube that another one contains (the first of equal ones
+    // stays); quadratic in cubes, so only on covers of moderate size.
+    if (cubes.size() > kSubsumptionLimit) continue;
+    std::vector<bool> dropped(cubes.size(), false);
+    for (size_t i = 0; i < cubes.size(); ++i)
+      for (size_t j = 0; j < cubes.size() && !dropped[i]; ++j)
+        if (i != j && !dropped[j] && Contained(cubes[i], cubes[j]) && (!Contained(cubes[j], cubes[i]) || j < i))
+          dropped[i] = true;
+    std::vector<GroupCube> kept;
+    for (size_t i = 0; i < cubes.size(); ++i)
+      if (!dropped[i]) kept.push_back(std::move(cubes[i]));
+    if (kept.size() != cubes.size()) changed = true;
+    cubes.swap(kept);
+  }
+  out_cubes.reserve(cubes.size());
+  for (const GroupCube& gc : cubes) {
+    SemanticCube sc;
+    sc.reserve(gc.entries.size());
+    for (const GroupEntry& e : gc.entries)
+      sc.push_back(enc.GroupLiteral(groups[e.group], Unpack(e.values, groups[e.group].valueCount)));
+    out_cubes.push_back(std::move(sc));
+  }
+}
+
+// What a formula node allows on the groups: nothing, everything, or the
+// values of one group (neither none nor all of them); kMixed when it reads
+// on several groups or is not a Boolean combination of atoms on one.
+struct GroupSet {
+  enum State { kFalse, kTrue, kGroup, kMixed } state = kMixed;
+  uint32_t group = 0;
+  std::string values;
+};
+
+// Reads the disjuncts of a formula node as group cubes.
+class RowReader {
+public:
+  RowReader(const Encoding& enc, BddManager& mgr, const Formula& f)
+      : m_enc(enc), m_mgr(mgr), m_f(f), m_groupOfVar(GroupOfVar(enc)) {}
+
+  // The disjuncts of in_root (nested Ors flattened; FALSE ones left out),
+  // each as a product of group sets; a product with one factor that is
+  // itself an Or of such products (criteria under a TRUE or a common
+  // factor) is distributed over it. out_factors gets the formula nodes
+  // whose conjunction is each row. S_FALSE when a disjunct is not of that
+  // shape; out_rows then means nothing.
+  HRESULT Rows(FormulaRef in_root, size_t in_maxRows, std::vector<std::vector<FormulaRef>>& out_factors,
+               std::vector<GroupCube>& out_rows) {
+    out_factors.clear();
+    out_rows.clear();
+    std::vector<FormulaRef> disjuncts, inner;
+    Flatten(in_root, FormulaOp::kOr, disjuncts);
+    for (FormulaRef d : disjuncts) {
+      GroupCube common;
+      FormulaRef mixed = kInvalidFormula;
+      std::vector<FormulaRef> commonFactors;
+      HRESULT hr = Product(d, common, mixed, &commonFactors);
+      if (hr != S_OK) {
+        if (FAILED(hr) || mixed == kInvalidFormula) return hr;
+        continue;  // FALSE
+      }
+      if (mixed == kInvalidFormula) {
+        if (!Normalise(common)) continue;
+        out_factors.push_back({d});
+        out_rows.push_back(std::move(common));
+      } else {
+        inner.clear();
+        Flatten(mixed, FormulaOp::kOr, inner);
+        for (FormulaRef x : inner) {
+          GroupCube row;
+          FormulaRef again = kInvalidFormula;
+          if ((hr = Product(x, row, again, nullptr)) != S_OK) {
+            if (FAILED(hr) || again == kInvalidFormula) return hr;
+            continue;
+          }
+          if (again != kInvalidFormula) return S_FALSE;
+          row.entries.insert(row.entries.end(), common.entries.begin(), common.entries.end());
+          if (!Normalise(row)) continue;
+          out_factors.push_back(commonFactors);
+          out_factors.back().push_back(x);
+          out_rows.push_back(std::move(row));
+          if (out_rows.size() > in_maxRows) return S_FALSE;
+        }
+      }
+      if (out_rows.size() > in_maxRows) return S_FALSE;
+    }
+    return S_OK;
+  }
+
+private:
+  // The operands of nested in_op nodes below n, in order; constants that
+  // do not change in_op's result left out.
+  void Flatten(FormulaRef n, FormulaOp in_op, std::vector<FormulaRef>& out) const {
+    const FormulaOp neutral = in_op == FormulaOp::kAnd ? FormulaOp::kTrue : FormulaOp::kFalse;
+    std::vector<FormulaRef> stack{n};
+    while (!stack.empty()) {
+      FormulaRef x = stack.back();
+      stack.pop_back();
+      if (m_f.Op(x) == in_op) {
+        const std::vector<FormulaRef>& kids = m_f.Children(x);
+        for (size_t i = kids.size(); i-- > 0;) stack.push_back(kids[i]);
+      } else if (m_f.Op(x) != neutral) {
+        out.push_back(x);
+      }
+    }
+  }
+
+  // The factors of n that read on one group, into io_row (unsorted). S_OK;
+  // S_FALSE for a FALSE factor (out_mixed left invalid) or for a second
+  // factor on several groups or one that is not an Or (out_mixed set);
+  // out_mixed alone set: the one factor on several groups, an Or. The other
+  // factors' nodes go to out_others when given.
+  HRESULT Product(FormulaRef n, GroupCube& io_row, FormulaRef& out_mixed, std::vector<FormulaRef>* out_others) {
+    std::vector<FormulaRef> factors;
+    Flatten(n, FormulaOp::kAnd, factors);
+    out_mixed = kInvalidFormula;
+    for (FormulaRef x : factors) {
+      const GroupSet* s = nullptr;
+      HRESULT hr = SetOf(x, s);
+      if (FAILED(hr)) return hr;
+      if (s->state == GroupSet::kMixed) {
+        const bool another = out_mixed != kInvalidFormula;
+        out_mixed = x;
+        if (another || m_f.Op(x) != FormulaOp::kOr) return S_FALSE;
+      }
+      if (s->state == GroupSet::kFalse) {
+        out_mixed = kInvalidFormula;
+        return S_FALSE;
+      }
+      if (s->state == GroupSet::kGroup) {
+        io_row.entries.push_back(GroupEntry{s->group, s->values, 0});
+        if (out_others) out_others->push_back(x);
+      }
+    }
+    return S_OK;
+  }
+
+  // Factors on one group intersected, entries sorted; false when a group
+  // is left without a value.
+  bool Normalise(GroupCube& io_row) const {
+    std::sort(io_row.entries.begin(), io_row.entries.end(),
+              [](const GroupEntry& x, const GroupEntry& y) { return x.group < y.group; });
+    std::vector<GroupEntry> kept;
+    for (GroupEntry& e : io_row.entries) {
+      if (!kept.empty() && kept.back().group == e.group) {
+        std::string& v = kept.back().values;
+        for (size_t k = 0; k < v.size(); ++k) v[k] = char(v[k] & e.values[k]);
+        continue;
+      }
+      kept.push_back(std::move(e));
+    }
+    for (GroupEntry& e : kept) {
+      if (IsEmpty(e.values)) return false;
+      e.hash = EntryHash(e.group, e.values);
+    }
+    io_row.entries.swap(kept);
+    io_row.Seal();
+    return true;
+  }
+
+  // The group set of n, memoised; children first, on an explicit stack.
+  HRESULT SetOf(FormulaRef in_n, const GroupSet*& out) {
+    std::vector<std::pair<FormulaRef, bool>> stack{{in_n, false}};
+    while (!stack.empty()) {
+      auto [n, expanded] = stack.back();
+      if (m_sets.count(n)) {
+        stack.pop_back();
+        continue;
+      }
+      const FormulaOp op = m_f.Op(n);
+      const bool inner = op == FormulaOp::kNot || op == FormulaOp::kAnd || op == FormulaOp::kOr;
+      if (inner && !expanded) {
+        stack.back().second = true;
+        for (FormulaRef c : m_f.Children(n))
+          if (!m_sets.count(c)) stack.push_back({c, false});
+        continue;
+      }
+      stack.pop_back();
+      GroupSet s;
+      HRESULT hr = Combine(n, s);
+      if (FAILED(hr)) return hr;
+      m_sets.emplace(n, std::move(s));
+    }
+    out = &m_sets.at(in_n);
+    return S_OK;
+  }
+
+  HRESULT Combine(FormulaRef n, GroupSet& out) {
+    switch (m_f.Op(n)) {
+      case FormulaOp::kFalse: out.state = GroupSet::kFalse; return S_OK;
+      case FormulaOp::kTrue: out.state = GroupSet::kTrue; return S_OK;
+      case FormulaOp::kAtom: return AtomSet(m_f.AtomOf(n), out);
+      case FormulaOp::kNot: {
+        const GroupSet& c = m_sets.at(m_f.Children(n)[0]);
+        out = c;
+        if (c.state == GroupSet::kFalse) out.state = GroupSet::kTrue;
+        else if (c.state == GroupSet::kTrue) out.state = GroupSet::kFalse;
+        else if (c.state == GroupSet::kGroup) {
+          const uint32_t count = m_enc.Groups()[c.group].valueCount;
+          for (uint32_t i = 0; i < count; ++i) out.values[i / 8] = char(out.values[i / 8] ^ (1 << (i % 8)));
+        }
+        return S_OK;
+      }
+      case FormulaOp::kAnd:
+      case FormulaOp::kOr: {
+        const bool conj = m_f.Op(n) == FormulaOp::kAnd;
+        out.state = conj ? GroupSet::kTrue : GroupSet::kFalse;  // the neutral element
+        for (FormulaRef k : m_f.Children(n)) {
+          const GroupSet& c = m_sets.at(k);
+          if (c.state == GroupSet::kMixed) {
+            out.state = GroupSet::kMixed;
+            return S_OK;
+          }
+          if (c.state == (conj ? GroupSet::kTrue : GroupSet::kFalse)) continue;
+          if (c.state == (conj ? GroupSet::kFalse : GroupSet::kTrue)) {
+            out.state = c.state;
+            return S_OK;  // absorbing
+          }
+          if (out.state != GroupSet::kGroup) {
+            out = c;
+            continue;
+          }
+          if (out.group != c.group) {
+            out.state = GroupSet::kMixed;
+            return S_OK;
+          }
+          for (size_t i = 0; i < out.values.size(); ++i)
+            out.values[i] = char(conj ? out.values[i] & c.values[i] : out.values[i] | c.values[i]);
+          if (conj && IsEmpty(out.values)) {
+            out.state = GroupSet::kFalse;
+            return S_OK;
+          }
+          if (!conj && IsFull(out.values, m_enc.Groups()[out.group].valueCount)) {
+            out.state = GroupSet::kTrue;
+            return S_OK;
+          }
+        }
+        return S_OK;
+      }
+      case FormulaOp::kXor: out.state = GroupSet::kMixed; return S_OK;
+    }
+    return S_OK;
+  }
+
+  // An atom's values, read from the cubes of its BDD (a few bits of one group).
+  HRESULT AtomSet(const Atom& in_atom, GroupSet& out) {
+    BddRef b;
+    HRESULT hr = m_enc.AtomToBdd(m_mgr, in_atom, b);
+    if (FAILED(hr)) return hr;
+    if (b == m_mgr.False() || b == m_mgr.True()) {
+      out.state = b == m_mgr.True() ? GroupSet::kTrue : GroupSet::kFalse;
+      return S_OK;
+    }
+    std::vector<BitCube> cubes;
+    if (FAILED(hr = ComputeIsop(m_mgr, b, b, kDefaultMaxCubes, cubes))) return hr;
+    const std::vector<EncodingGroup>& groups = m_enc.Groups();
+    std::vector<bool> values;
+    out.state = GroupSet::kMixed;
+    for (const BitCube& c : cubes) {
+      for (const BddLiteral& l : c)
+        if (l.var >= m_groupOfVar.size() || m_groupOfVar[l.var] != m_groupOfVar[cubes[0][0].var]) return S_OK;
+      const uint32_t g = m_groupOfVar[cubes[0][0].var];
+      std::vector<bool> v = m_enc.GroupValuesOfCube(groups[g], c);
+      if (values.empty()) values = v;
+      else
+        for (size_t i = 0; i < v.size(); ++i) values[i] = values[i] || v[i];
+      out.group = g;
+    }
+    out.state = GroupSet::kGroup;
+    out.values = Pack(values);
+    return S_OK;
+  }
+
+  const Encoding& m_enc;
+  BddManager& m_mgr;
+  const Formula& m_f;
+  std::vector<uint32_t> m_groupOfVar;
+  std::unordered_map<FormulaRef, GroupSet> m_sets;
+};
+
+// The rows of in_root as the cover of f: S_FALSE when they cannot be (not
+// rows, more than in_maxCubes, or their union is not f).
+HRESULT RowCover(const Encoding& enc, BddManager& mgr, BddRef f, const Formula& in_formula, FormulaRef in_root,
+                 size_t in_maxCubes, std::vector<GroupCube>& out_cubes) {
+  out_cubes.clear();
+  RowReader reader(enc, mgr, in_formula);
+  std::vector<std::vector<FormulaRef>> factors;
+  std::vector<GroupCube> rows;
+  HRESULT hr = reader.Rows(in_root, in_maxCubes, factors, rows);
+  if (hr != S_OK) return hr;
+  // Each row's BDD: the conjunction of its factors, all read in one walk.
+  std::vector<FormulaRef> nodes;
+  for (const std::vector<FormulaRef>& fs : factors) nodes.insert(nodes.end(), fs.begin(), fs.end());
+  std::vector<BddRef> factorBdds, bdds;
+  if (FAILED(hr = FormulaToBdd(enc, mgr, in_formula, nodes, factorBdds))) return hr;
+  size_t next = 0;
+  for (const std::vector<FormulaRef>& fs : factors) {
+    BddRef r = factorBdds[next++];
+    for (size_t k = 1; k < fs.size(); ++k) r = mgr.And(r, factorBdds[next++]);
+    if (!r.IsValid()) return mgr.LastStatus();
+    bdds.push_back(r);
+  }
+  // A row that the rows overlapping it cover adds nothing: dropped, in
+  // order, so that the union stays the same. Quadratic in rows, so only on
+  // covers of moderate size.
+  std::vector<bool> dropped(rows.size(), false);
+  if (rows.size() <= kSubsumptionLimit) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+      BddRef others = mgr.False();
+      for (size_t j = 0; j < rows.size(); ++j)
+        if (j != i && !dropped[j] && Overlap(rows[i], rows[j])) others = mgr.Or(others, bdds[j]);
+      if (others == mgr.False()) continue;
+      BddRef outside = AndNot(mgr, bdds[i], others);
+      if (!outside.IsValid()) return mgr.LastStatus();
+      dropped[i] = outside == mgr.False();
+    }
+  }
+  std::vector<BddRef> kept;
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (!dropped[i]) {
+      kept.push_back(bdds[i]);
+      out_cubes.push_back(std::move(rows[i]));
+    }
+  if (out_cubes.size() > in_maxCubes) return S_FALSE;
+  // The union, pairwise as the formula was built, checked against f.
+  while (kept.size() > 1) {
+    size_t half = 0;
+    for (size_t i = 0; i + 1 < kept.size(); i += 2) kept[half++] = mgr.Or(kept[i], kept[i + 1]);
+    if (kept.size() % 2) kept[half++] = kept.back();
+    kept.resize(half);
+  }
+  BddRef all = kept.empty() ? mgr.False() : kept[0];
+  if (!all.IsValid()) return mgr.LastStatus();
+  if (all != f) out_cubes.clear();
+  return all == f ? S_OK : S_FALSE;
+}
+
+HRESULT IsopCover(const Encoding& enc, BddManager& mgr, BddRef f, size_t in_maxCubes, std::vector<GroupCube>& out) {
+  std::vector<BitCube> bitCubes;
+  HRESULT hr = ComputeIsop(mgr, f, f, in_maxCubes, bitCubes);
+  if (FAILED(hr)) return hr;
+  const std::vector<uint32_t> groupOfVar = GroupOfVar(enc);
+  out.resize(bitCubes.size());
+  for (size_t i = 0; i < bitCubes.size(); ++i)
+    if (FAILED(hr = GroupCubeOf(enc, groupOfVar, bitCubes[i], out[i]))) return hr;
+  return S_OK;
 }
 
 }  // namespace
@@ -283,7 +766,7 @@ HRESULT ComputeIsop(BddManager& mgr, BddRef in_lower, BddRef in_upper, size_t in
   if (!in_lower.IsValid() || !in_upper.IsValid() || in_lower.Id() >= mgr.InternalNodes() + 2 ||
       in_upper.Id() >= mgr.InternalNodes() + 2)
     return E_INVALIDARG;
-  BddRef outside = mgr.And(in_lower, mgr.Not(in_upper));
+  BddRef outside = AndNot(mgr, in_lower, in_upper);
   if (!outside.IsValid()) return mgr.LastStatus();
   if (outside != mgr.False()) return E_INVALIDARG;
   try {
@@ -303,63 +786,28 @@ HRESULT ComputeIsop(BddManager& mgr, BddRef in_lower, BddRef in_upper, size_t in
 HRESULT ComputeSemanticSop(const Encoding& in_encoding, BddManager& mgr, BddRef f, size_t in_maxCubes,
                            std::vector<SemanticCube>& out_cubes) {
   out_cubes.clear();
-  std::vector<BitCube> bitCubes;
-  HRESULT hr = ComputeIsop(mgr, f, f, in_maxCubes, bitCubes);
-  if (FAILED(hr)) return hr;
   try {
-    const std::vector<EncodingGroup>& groups = in_encoding.Groups();
-    // Group of each variable.
-    std::vector<uint32_t> groupOfVar(in_encoding.VarCount(), 0);
-    for (uint32_t gi = 0; gi < groups.size(); ++gi)
-      for (uint32_t b = 0; b < groups[gi].bits; ++b) groupOfVar[groups[gi].firstVar + b] = gi;
     std::vector<GroupCube> cubes;
-    cubes.reserve(bitCubes.size());
-    for (const BitCube& bc : bitCubes) {
-      std::vector<uint32_t> touched;
-      for (const BddLiteral& l : bc) {
-        if (l.var >= groupOfVar.size()) return E_INVALIDARG;  // f uses variables beyond the encoding
-        touched.push_back(groupOfVar[l.var]);
-      }
-      std::sort(touched.begin(), touched.end());
-      touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
-      GroupCube gc;
-      for (uint32_t gi : touched) {
-        std::vector<bool> values = in_encoding.GroupValuesOfCube(groups[gi], bc);
-        if (std::find(values.begin(), values.end(), false) != values.end()) gc.push_back(MakeEntry(gi, Pack(values)));
-      }
-      cubes.push_back(std::move(gc));
-    }
-    for (bool changed = true; changed;) {
-      changed = false;
-      // Only groups some cube constrains can merge anything: cubes equal on
-      // every group are already one (ISOP cubes are distinct, and merging
-      // keeps them so).
-      std::vector<uint32_t> present;
-      for (const GroupCube& gc : cubes)
-        for (const GroupEntry& e : gc) present.push_back(e.group);
-      std::sort(present.begin(), present.end());
-      present.erase(std::unique(present.begin(), present.end()), present.end());
-      for (uint32_t gi : present) changed = MergeOnGroup(cubes, gi, groups[gi].valueCount) || changed;
-      // Drop a cube that another one contains (the first of equal ones
-      // stays); quadratic, so only on covers of moderate size.
-      if (cubes.size() > kSubsumptionLimit) continue;
-      std::vector<bool> dropped(cubes.size(), false);
-      for (size_t i = 0; i < cubes.size(); ++i)
-        for (size_t j = 0; j < cubes.size() && !dropped[i]; ++j)
-          if (i != j && !dropped[j] && Contained(cubes[i], cubes[j]) && (!Contained(cubes[j], cubes[i]) || j < i))
-            dropped[i] = true;
-      std::vector<GroupCube> kept;
-      for (size_t i = 0; i < cubes.size(); ++i)
-        if (!dropped[i]) kept.push_back(std::move(cubes[i]));
-      if (kept.size() != cubes.size()) changed = true;
-      cubes.swap(kept);
-    }
-    for (const GroupCube& gc : cubes) {
-      SemanticCube sc;
-      for (const GroupEntry& e : gc)
-        sc.push_back(in_encoding.GroupLiteral(groups[e.group], Unpack(e.values, groups[e.group].valueCount)));
-      out_cubes.push_back(std::move(sc));
-    }
+    HRESULT hr = IsopCover(in_encoding, mgr, f, in_maxCubes, cubes);
+    if (FAILED(hr)) return hr;
+    GroupAndWrite(in_encoding, cubes, out_cubes);
+    return S_OK;
+  } catch (const std::bad_alloc&) {
+    out_cubes.clear();
+    return E_OUTOFMEMORY;
+  }
+}
+
+HRESULT ComputeSemanticSop(const Encoding& in_encoding, BddManager& mgr, BddRef f, const Formula& in_formula,
+                           FormulaRef in_root, size_t in_maxCubes, std::vector<SemanticCube>& out_cubes) {
+  out_cubes.clear();
+  if (!in_formula.IsValid(in_root) || !f.IsValid() || f.Id() >= mgr.InternalNodes() + 2) return E_INVALIDARG;
+  try {
+    std::vector<GroupCube> cubes;
+    HRESULT hr = RowCover(in_encoding, mgr, f, in_formula, in_root, in_maxCubes, cubes);
+    if (FAILED(hr)) return hr;
+    if (hr == S_FALSE) return ComputeSemanticSop(in_encoding, mgr, f, in_maxCubes, out_cubes);
+    GroupAndWrite(in_encoding, cubes, out_cubes);
     return S_OK;
   } catch (const std::bad_alloc&) {
     out_cubes.clear();
