@@ -28,6 +28,7 @@
 #include "PLMCfgEeMultiModelExpression.h"
 #include "PLMCfgEeNode.h"
 #include "PLMCfgEePredefEff.h"
+#include "PLMCfgEeSemanticServices.h"
 #include "PLMCfgExpressionDBDataServices.h"
 #include "PLMCfgFltComparisonServices.h"
 #include "PLMCfgFltEffectivity.h"
@@ -471,14 +472,10 @@ HRESULT ORXCfgExpressionKernelServices::ConvertEEObjectsToUUID(const PLMCfgInLis
 
 namespace {
 
+// Develop then simplify, from one function and one cover per slot.
 HRESULT DevelopAndSimplify(PLMCfgEeEffectivityExpression& io_eff) {
-  HRESULT rc = io_eff.develop();
-  if (FAILED(rc)) {
-    ORX_CFG_TRACE_ERROR("ERROR: PLMCfgEeEffectivityExpression::develop Failed!");
-    return rc;
-  }
-  rc = io_eff.simplify();
-  if (FAILED(rc)) ORX_CFG_TRACE_ERROR("ERROR: PLMCfgEeEffectivityExpression::simplify Failed!");
+  const HRESULT rc = PLMCfgEeSemanticServices::DevelopAndSimplify(io_eff);
+  if (FAILED(rc)) ORX_CFG_TRACE_ERROR("ERROR: PLMCfgEeEffectivityExpression::develop Failed!");
   return rc;
 }
 
@@ -690,8 +687,12 @@ HRESULT ORXCfgExpressionKernelServices::GetXMLExpressionFromData(const ORXCfgExp
       ORX_CFG_TRACE_ERROR("ERROR: generateCfgBinaryExprData failed");
       break;
     }
+    // Only the decoupled domains need the decoupling-aware read (it splits
+    // domain 2 when it can; no other entry changes).
     PLMCfgBinaryExprParser::PLMCfgEffectivityDecouplingStatus status = PLMCfgBinaryExprParser::NotClassified;
-    rc = ReadDomainMap(binData, &status, map, "ERROR: Read failed",
+    const bool decoupled = in_diversityDomain == CfgDomain_ConfigChange_Evolution ||
+                           in_diversityDomain == CfgDomain_ConfigChange_Variant;
+    rc = ReadDomainMap(binData, decoupled ? &status : nullptr, map, "ERROR: Read failed",
                        "ERROR: Unexpected null pointer for the map of domain to expressions.");
     if (FAILED(rc)) break;
     ORX_CFG_TRACE("pDomain2ExpressionMap in getXML pre get: " << TextOf(*map));

@@ -40,7 +40,9 @@ public:
   // Rewrites the global criteria and each model's criteria, each on its own,
   // as a disjunction of conjunctions of leaves (options, negated non-exclusive
   // options, ranges, tree ranges, references). References stay references.
-  // E_OUTOFMEMORY beyond in_opt.maxCubes conjunctions. S_OK.
+  // Bounded: a slot whose developed form would have more than 8 times its
+  // leaves (or more than in_opt.maxCubes conjunctions) gets the factored form
+  // of Simplify when that is within the bound, else keeps its criteria. S_OK.
   static HRESULT Develop(PLMCfgEeMultiModelExpression& io_expr,
                          const PLMCfgEeSemanticOptions& in_opt = PLMCfgEeSemanticOptions());
 
@@ -50,6 +52,11 @@ public:
   // keeps its criteria. S_OK.
   static HRESULT Simplify(PLMCfgEeMultiModelExpression& io_expr,
                           const PLMCfgEeSemanticOptions& in_opt = PLMCfgEeSemanticOptions());
+
+  // Simplify applied to what Develop gives, from one function and one cover
+  // per slot.
+  static HRESULT DevelopAndSimplify(PLMCfgEeMultiModelExpression& io_expr,
+                                    const PLMCfgEeSemanticOptions& in_opt = PLMCfgEeSemanticOptions());
 
   // Rewrites the criteria as the meaning of the view (0 source, 1 current,
   // 2 projected) over the models of the expression, of in_dicos

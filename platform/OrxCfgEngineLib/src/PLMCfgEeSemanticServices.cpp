@@ -21,11 +21,18 @@ typedef PLMCfgEeMultiModelExpression::ModelCriteria ModelCriteria;
 
 namespace {
 
+// Leaves of a node tree (walked on an explicit stack).
 size_t Leaves(const PLMCfgEeNode* in_node) {
-  if (!in_node) return 0;
-  if (in_node->getChildCount() == 0) return 1;
   size_t n = 0;
-  for (int i = 0; i < in_node->getChildCount(); ++i) n += Leaves(in_node->getChild(i));
+  std::vector<const PLMCfgEeNode*> stack;
+  if (in_node) stack.push_back(in_node);
+  while (!stack.empty()) {
+    const PLMCfgEeNode* x = stack.back();
+    stack.pop_back();
+    if (x->getChildCount() == 0) ++n;
+    for (int i = 0; i < x->getChildCount(); ++i)
+      if (x->getChild(i)) stack.push_back(x->getChild(i));
+  }
   return n;
 }
 
@@ -43,17 +50,20 @@ HRESULT AddDicos(const PLMCfgInSet& in_dicos, std::vector<const PLMCfgEeModelDic
 struct Functions {
   std::vector<const PLMCfgEeModelDico*> models;
   std::vector<FormulaRef> roots;  // per model, then the others last
-  std::vector<BddRef> bdds;
+  std::vector<BddRef> bdds;       // of the roots, or (roots empty) made otherwise
+
+  FormulaRef Root(size_t i) const { return i < roots.size() ? roots[i] : kInvalidFormula; }
 };
 
 HRESULT ToBdds(PLMCfgEeSemanticUniverse& io_u, BddManager& io_mgr, Functions& io_fn) {
   return FormulaToBdd(io_u.Space().GetEncoding(), io_mgr, io_u.F(), io_fn.roots, io_fn.bdds);
 }
 
-HRESULT NodeOfBdd(PLMCfgEeSemanticUniverse& io_u, BddManager& io_mgr, BddRef in_f, bool in_split,
+// in_root: the formula in_f was built from, when there is one.
+HRESULT NodeOfBdd(PLMCfgEeSemanticUniverse& io_u, BddManager& io_mgr, BddRef in_f, FormulaRef in_root, bool in_split,
                   const PLMCfgEeSemanticOptions& in_opt, PLMCfgEeNodeRef& out_node) {
   PLMCfgFltSop sop;
-  HRESULT hr = io_u.Space().SopOf(io_mgr, in_f, in_opt.maxCubes, sop);
+  HRESULT hr = io_u.Space().SopOf(io_mgr, in_f, in_opt.maxCubes, sop, &io_u.F(), in_root);
   if (FAILED(hr)) return hr;
   return io_u.NodeOf(sop, in_split, in_opt.maxCubes, out_node);
 }
@@ -79,7 +89,8 @@ HRESULT Reconstruct(PLMCfgEeSemanticUniverse& io_u, BddManager& io_mgr, const Fu
   if (uniform) {
     if (other != io_mgr.True()) {
       out.hasGlobal = true;
-      if (FAILED(hr = NodeOfBdd(io_u, io_mgr, other, false, in_opt, out.global))) return hr;
+      if (FAILED(hr = NodeOfBdd(io_u, io_mgr, other, in_fn.Root(in_fn.models.size()), false, in_opt, out.global)))
+        return hr;
     }
     return S_OK;
   }
@@ -97,7 +108,7 @@ HRESULT Reconstruct(PLMCfgEeSemanticUniverse& io_u, BddManager& io_mgr, const Fu
   }
   for (size_t m = 0; m < in_fn.models.size(); ++m) {
     PLMCfgEeNodeRef n;
-    if (FAILED(hr = NodeOfBdd(io_u, io_mgr, in_fn.bdds[m], false, in_opt, n))) return hr;
+    if (FAILED(hr = NodeOfBdd(io_u, io_mgr, in_fn.bdds[m], in_fn.Root(m), false, in_opt, n))) return hr;
     out.models.emplace_back(in_fn.models[m], n);
   }
   // A model that none of the inputs lists has the others' function; when it
@@ -108,7 +119,8 @@ HRESULT Reconstruct(PLMCfgEeSemanticUniverse& io_u, BddManager& io_mgr, const Fu
     PLMCfgEeNodeRef n;
     for (const PLMCfgEeModelDico* m : ctx->GetModelDicos()) {
       if (std::find(in_fn.models.begin(), in_fn.models.end(), m) != in_fn.models.end()) continue;
-      if (!n && FAILED(hr = NodeOfBdd(io_u, io_mgr, other, false, in_opt, n))) return hr;
+      if (!n && FAILED(hr = NodeOfBdd(io_u, io_mgr, other, in_fn.Root(in_fn.models.size()), false, in_opt, n)))
+        return hr;
       out.models.emplace_back(m, n);
     }
   }
@@ -128,8 +140,49 @@ HRESULT Assign(PLMCfgEeMultiModelExpression& io_expr, const NewCriteria& in_new)
   return S_OK;
 }
 
+// How far a developed slot may grow: this many times the leaves it had.
+constexpr size_t kDevelopGrowth = 8;
+
+enum class Rewrite { kDevelop, kSimplify, kDevelopAndSimplify };
+
+// One slot rewritten from its function (one cover for every form asked):
+//   develop:  the split form when it has at most kDevelopGrowth times the
+//             slot's leaves, else the factored form within that bound, else
+//             the slot as given;
+//   simplify: the factored form when it has no more leaves than the slot,
+//             else the slot as given;
+//   both:     simplify applied to what develop gives.
+// A cover with more cubes than the bound allows leaves is not finished: the
+// slot is kept. Only the node budget is a failure.
+HRESULT RewriteSlot(PLMCfgEeSemanticUniverse& io_u, BddManager& io_mgr, BddRef in_f, FormulaRef in_root,
+                    const PLMCfgEeNodeRef& in_slot, Rewrite in_how, const PLMCfgEeSemanticOptions& in_opt,
+                    PLMCfgEeNodeRef& out_node) {
+  out_node = in_slot;
+  const size_t leaves = std::max<size_t>(Leaves(in_slot.getNode()), 1);
+  const size_t bound = in_how == Rewrite::kSimplify ? leaves : kDevelopGrowth * leaves;
+  const size_t cap = std::min(in_opt.maxCubes, bound);  // every cube has a leaf
+  PLMCfgFltSop sop;
+  HRESULT hr = io_u.Space().SopOf(io_mgr, in_f, cap, sop, &io_u.F(), in_root);
+  if (hr == E_OUTOFMEMORY && SUCCEEDED(io_mgr.LastStatus())) return S_OK;  // over the cap, not the budget
+  if (FAILED(hr)) return hr;
+  PLMCfgEeNodeRef factored;
+  if (FAILED(hr = io_u.NodeOf(sop, false, cap, factored))) return hr;
+  const size_t factoredLeaves = Leaves(factored.getNode());
+  if (in_how == Rewrite::kSimplify) {
+    if (factoredLeaves <= leaves) out_node = factored;
+    return S_OK;
+  }
+  PLMCfgEeNodeRef developed;
+  hr = io_u.NodeOf(sop, true, cap, developed);
+  if (FAILED(hr) && hr != E_OUTOFMEMORY) return hr;
+  if (SUCCEEDED(hr) && Leaves(developed.getNode()) <= bound) out_node = developed;
+  else if (factoredLeaves <= bound) out_node = factored;
+  if (in_how == Rewrite::kDevelopAndSimplify && factoredLeaves <= Leaves(out_node.getNode())) out_node = factored;
+  return S_OK;
+}
+
 // Develop and Simplify: every slot rewritten on its own.
-HRESULT RewriteSlots(PLMCfgEeMultiModelExpression& io_expr, bool in_develop, const PLMCfgEeSemanticOptions& in_opt) {
+HRESULT RewriteSlots(PLMCfgEeMultiModelExpression& io_expr, Rewrite in_how, const PLMCfgEeSemanticOptions& in_opt) {
   PLMCfgEeSemanticUniverse u(false);
   HRESULT hr = u.Collect(io_expr);
   if (FAILED(hr)) return hr;
@@ -155,10 +208,8 @@ HRESULT RewriteSlots(PLMCfgEeMultiModelExpression& io_expr, bool in_develop, con
   BddManager mgr(u.Space().GetEncoding().VarCount(), in_opt.nodeBudget);
   if (FAILED(hr = ToBdds(u, mgr, fn))) return hr;
   std::vector<PLMCfgEeNodeRef> rewritten(slots.size());
-  for (size_t i = 0; i < slots.size(); ++i) {
-    if (FAILED(hr = NodeOfBdd(u, mgr, fn.bdds[i], in_develop, in_opt, rewritten[i]))) return hr;
-    if (!in_develop && Leaves(rewritten[i].getNode()) > Leaves(nodes[i].getNode())) rewritten[i] = nodes[i];
-  }
+  for (size_t i = 0; i < slots.size(); ++i)
+    if (FAILED(hr = RewriteSlot(u, mgr, fn.bdds[i], fn.roots[i], nodes[i], in_how, in_opt, rewritten[i]))) return hr;
   for (size_t i = 0; i < slots.size(); ++i) {
     if (!slots[i]) hr = io_expr.setGlobalCriteria(rewritten[i]);
     else hr = io_expr.setModelCriteria(*const_cast<PLMCfgEeModelDico*>(slots[i]), rewritten[i]);
@@ -287,11 +338,16 @@ private:
 }  // namespace
 
 HRESULT PLMCfgEeSemanticServices::Develop(PLMCfgEeMultiModelExpression& io_expr, const PLMCfgEeSemanticOptions& in_opt) {
-  return RewriteSlots(io_expr, true, in_opt);
+  return RewriteSlots(io_expr, Rewrite::kDevelop, in_opt);
 }
 
 HRESULT PLMCfgEeSemanticServices::Simplify(PLMCfgEeMultiModelExpression& io_expr, const PLMCfgEeSemanticOptions& in_opt) {
-  return RewriteSlots(io_expr, false, in_opt);
+  return RewriteSlots(io_expr, Rewrite::kSimplify, in_opt);
+}
+
+HRESULT PLMCfgEeSemanticServices::DevelopAndSimplify(PLMCfgEeMultiModelExpression& io_expr,
+                                                     const PLMCfgEeSemanticOptions& in_opt) {
+  return RewriteSlots(io_expr, Rewrite::kDevelopAndSimplify, in_opt);
 }
 
 HRESULT PLMCfgEeSemanticServices::TransformToView(PLMCfgEeEffectivityExpression& io_expr, int in_view,
@@ -404,6 +460,8 @@ HRESULT PLMCfgEeSemanticServices::ClassifyAndDecouple(const PLMCfgEeEffectivityE
   BddRef variantVars = u.Space().VarSet(mgr, PLMCfgFltEffectivityOps::IsVariant);
   BddRef evolutionVars = u.Space().VarSet(mgr, PLMCfgFltEffectivityOps::IsEvolution);
   Functions evo = fn, var = fn;
+  evo.roots.clear();  // the parts are quantified: no formula of their own
+  var.roots.clear();
   bool dependsEvo = false, dependsVar = false;
   for (size_t i = 0; i < fn.bdds.size(); ++i) {
     evo.bdds[i] = mgr.Exists(fn.bdds[i], variantVars);

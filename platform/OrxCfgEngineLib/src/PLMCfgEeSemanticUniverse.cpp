@@ -653,6 +653,10 @@ HRESULT PLMCfgEeSemanticUniverse::NodeOf(const PLMCfgFltSop& in_sop, bool in_spl
     }
     std::vector<std::vector<PLMCfgEeNodeRef>> products(1);
     for (const auto& alt : lits) {
+      if (alt.size() == 1) {  // one value: every product grows in place
+        for (auto& prod : products) prod.push_back(alt[0]);
+        continue;
+      }
       std::vector<std::vector<PLMCfgEeNodeRef>> next;
       for (const auto& prod : products)
         for (const auto& a : alt) {

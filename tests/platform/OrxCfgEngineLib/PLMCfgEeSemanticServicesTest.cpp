@@ -60,11 +60,14 @@ TEST(PLMCfgEeSemanticServices, BudgetOverflowIsAResultAndChangesNothing) {
   MapOf m(e.clone());
   EXPECT_EQ(PLMCfgExpressionDBDataServices::ComputeCompiledBinary(m.map, out, dicos, 1, none), E_OUTOFMEMORY);
   EXPECT_EQ(out.GetSize(), 0u);
-  // Too many cubes for develop is the same kind of result.
+  // Too many cubes for the developed form is not a failure: the factored
+  // form (one cube, Color in {Red, Green}) is kept instead.
   PLMCfgEeSemanticOptions few;
   few.maxCubes = 1;
-  EXPECT_EQ(PLMCfgEeSemanticServices::Develop(e, few), E_OUTOFMEMORY);
-  EXPECT_EQ(e.toString().str(), before);
+  PLMCfgEeEffectivityExpression capped;
+  capped.setGlobalCriteria(Or2(Opt(w, 0), PLMCfgEeNodeRef(new PLMCfgEeNot(Opt(w, 2)))));
+  ASSERT_EQ(PLMCfgEeSemanticServices::Develop(capped, few), S_OK);
+  EXPECT_EQ(capped.toString().str().find("NOT"), std::string::npos) << capped.toString().str();
   // Within the budget: Red or not Blue is "Red or Green".
   ASSERT_EQ(PLMCfgEeSemanticServices::Simplify(e), S_OK);
   EXPECT_EQ(e.toString().str().find("NOT"), std::string::npos) << e.toString().str();
