@@ -21,9 +21,8 @@ struct IsopPart {
   uint32_t cubes = 0;  // cover node: 0 no cube, 1 the empty cube, else m_nodes[id]
 };
 
-// f and not g. One place to call, so that the manager's own and-not can
-// take over from the complement.
-BddRef AndNot(BddManager& mgr, BddRef f, BddRef g) { return mgr.And(f, mgr.Not(g)); }
+// f and not g, without the complement of g.
+BddRef AndNot(BddManager& mgr, BddRef f, BddRef g) { return mgr.AndNot(f, g); }
 
 struct PairHash {
   size_t operator()(const std::pair<uint32_t, uint32_t>& p) const {
