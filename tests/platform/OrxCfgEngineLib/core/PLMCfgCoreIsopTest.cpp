@@ -95,9 +95,12 @@ TEST(PLMCfgCoreIsop, CapAndIntervalAreEnforced) {
   // Between x0 x1 and x0: the single cube x0.
   ASSERT_EQ(S_OK, ComputeIsop(mgr, mgr.And(mgr.Var(0), mgr.Var(1)), mgr.Var(0), 10, cubes));
   EXPECT_EQ((std::vector<BitCube>{BitCube{BddLiteral{0, true}}}), cubes);
-  // The node budget is a failure too: no node beyond those made so far.
-  BddRef g = mgr.Or(parity, mgr.Var(0));
-  mgr.SetNodeBudget(mgr.InternalNodes());
-  EXPECT_EQ(E_OUTOFMEMORY, ComputeIsop(mgr, g, g, 1000, cubes));
+  // The node budget is a failure too: no node beyond those made so far
+  // (the cover of x0 or .. or x7 needs "none of x1 .. x7", not made yet).
+  BddManager small(8);
+  BddRef any = small.False();
+  for (BddVar v = 0; v < 8; ++v) any = small.Or(any, small.Var(v));
+  small.SetNodeBudget(small.InternalNodes());
+  EXPECT_EQ(E_OUTOFMEMORY, ComputeIsop(small, any, any, 1000, cubes));
   EXPECT_TRUE(cubes.empty());
 }
