@@ -1,26 +1,27 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite under ASan/UBSan/LSan, builds the
-# Release configuration (benchmarks), and runs each fuzz target briefly.
+# Release configuration (benchmarks, example) and runs its package tests (a
+# consumer built against an installed copy and one adding the sources as a
+# subfolder), and runs each fuzz target briefly. The configurations are the
+# presets of CMakePresets.json; ORX_JOBS caps build and test parallelism.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
 jobs="${ORX_JOBS:-$(nproc)}"
+export ORX_JOBS="$jobs"  # also read by the package tests' nested builds
+cd "$root"
 
-cmake -S "$root" -B "$root/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORX_SANITIZE=ON
-cmake --build "$root/build/asan" -j "$jobs"
+cmake --preset asan
+cmake --build --preset asan -j "$jobs"
 
-cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DORX_BUILD_TESTS=OFF -DORX_BUILD_BENCH=ON
-cmake --build "$root/build/release" -j "$jobs"
+cmake --preset release
+cmake --build --preset release -j "$jobs"
 
 if [ -f "$root/fuzz/CMakeLists.txt" ]; then
-  CC=clang CXX=clang++ cmake -S "$root" -B "$root/build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-      -DORX_BUILD_TESTS=OFF -DORX_BUILD_FUZZ=ON
-  cmake --build "$root/build/fuzz" -j "$jobs"
+  cmake --preset fuzz
+  cmake --build --preset fuzz -j "$jobs"
   "$root/scripts/run-fuzzers.sh" "$root/build/fuzz" 5
 fi
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-cd "$root/build/asan"
-ctest --output-on-failure -j "$jobs" --timeout 600
+ctest --preset asan -j "$jobs"
+ctest --preset release -j "$jobs"
