@@ -1,7 +1,9 @@
 #include "ORXCfgExpressionKernelServices.h"
 
+#include <cctype>
 #include <list>
 #include <memory>
+#include <string>
 
 #include "ORXCfgFileStatics.h"
 #include "ORXCfgModelerServices.h"
@@ -109,10 +111,48 @@ struct EngineSession {
   }
 };
 
+// Which of the caller's XML texts a read was given: what it is and its
+// position in the caller's list (counted from 1; 0 for a text given alone).
+struct XmlInput {
+  const char* what;
+  size_t position;
+};
+
+// The Name attribute of the text's root element ("" when there is none), to
+// name the model of a dictionary that could not be read.
+std::string RootName(const std::string& in_xml) {
+  size_t root = in_xml.find('<');
+  while (root != std::string::npos && root + 1 < in_xml.size() && (in_xml[root + 1] == '?' || in_xml[root + 1] == '!'))
+    root = in_xml.find('<', root + 1);
+  if (root == std::string::npos) return "";
+  const size_t end = in_xml.find('>', root);
+  for (size_t at = in_xml.find("Name=\"", root); at != std::string::npos && at < end;
+       at = in_xml.find("Name=\"", at + 1)) {
+    if (!std::isspace(static_cast<unsigned char>(in_xml[at - 1]))) continue;
+    const size_t value = at + 6, close = in_xml.find('"', value);
+    if (close != std::string::npos && close < end) return in_xml.substr(value, close - value);
+  }
+  return "";
+}
+
+// The error line that follows the failed read's own: the parser's message,
+// its line and column, and which input it was. Only a content error has one.
+void TraceParserMessage(const PLMCfgXMLV2ParserError& in_error, const std::string& in_input) {
+  if (in_error.status == PLMCfgXMLV2ParserError::NoContentError) return;
+  ORX_CFG_TRACE_ERROR("ERROR: " << in_error.message.str().c_str() << " (line " << in_error.line << ", column "
+                                << in_error.column << " of " << in_input.c_str() << ")");
+}
+
+void TraceParserMessage(const PLMCfgXMLV2ParserError& in_error, const XmlInput& in_input) {
+  std::string input = std::string("the ") + in_input.what;
+  if (in_input.position) input += " at position " + std::to_string(in_input.position);
+  TraceParserMessage(in_error, input);
+}
+
 // Reads one XML text into a new expression of the session's context, with
 // its own expression data; in_noExpr is the error of a read that gave none.
-HRESULT ParseXML(EngineSession& io_session, const ORXUnicodeString& in_text, const char* in_noExpr,
-                 std::unique_ptr<PLMCfgEeExpression>& out_expr) {
+HRESULT ParseXML(EngineSession& io_session, const ORXUnicodeString& in_text, const XmlInput& in_input,
+                 const char* in_noExpr, std::unique_ptr<PLMCfgEeExpression>& out_expr) {
   PLMCfgEeExpression* pParsed = nullptr;
   HRESULT rc;
   {
@@ -123,6 +163,7 @@ HRESULT ParseXML(EngineSession& io_session, const ORXUnicodeString& in_text, con
   out_expr.reset(pParsed);
   if (FAILED(rc)) {
     ORX_CFG_TRACE_ERROR("ERROR: ORXCfgXMLExprParser::Read FAILED.");
+    TraceParserMessage(io_session.parserError, in_input);
     return rc;
   }
   if (!out_expr) {
@@ -250,7 +291,9 @@ HRESULT ORXCfgExpressionKernelServices::BuildEngineExpressionContext(
     ORX_CFG_TRACE(
         "Step 1: add Modael dicos after parsing the XML from the input ORXCfgExpressionContext listXMLDicos");
     ORX_CFG_TRACE_NUMBER("nb dic", static_cast<int>(in_context.listXMLDicos.size()));
-    for (auto cit = in_context.listXMLDicos.begin(); cit != in_context.listXMLDicos.end() && SUCCEEDED(rc); ++cit) {
+    size_t position = 1;
+    for (auto cit = in_context.listXMLDicos.begin(); cit != in_context.listXMLDicos.end() && SUCCEEDED(rc);
+         ++cit, ++position) {
       ORX_CFG_TRACE_TEXT("(*cit)", *cit);
       PLMCfgEeModelDico* pRead = nullptr;
       rc = ORXCfgXMLModelDicoParser::Read(*cit, context, pRead, io_parserError, out_pModelerCtxt,
@@ -258,6 +301,9 @@ HRESULT ORXCfgExpressionKernelServices::BuildEngineExpressionContext(
       std::unique_ptr<PLMCfgEeModelDico> dico(pRead);  // ours until the context takes it
       if (FAILED(rc)) {
         ORX_CFG_TRACE_ERROR("ERROR: ORXCfgXMLModelDicoParser::Read FAILED !");
+        const std::string model = RootName(cit->str());
+        TraceParserMessage(io_parserError, (model.empty() ? std::string("the dictionary") : "the dictionary of model " + model) +
+                                               " at position " + std::to_string(position));
       } else if (!dico) {
         rc = E_FAIL;
         ORX_CFG_TRACE_ERROR("ERROR: Unexpexcted NULL PLMCfgEeModelDico pointer returned by XML Parsing of XML Dico.");
@@ -1240,7 +1286,8 @@ HRESULT ORXCfgExpressionKernelServices::performOperation(const ORXCfgExpressionC
       ORX_CFG_TRACE_ERROR("ERROR : SelectedBy is not supported on Java side.");
       break;
     }
-    rc = ParseXML(session, in_operationXML, "ERROR : PLMCfgExpressionParser::Read FAILED", parsed);
+    rc = ParseXML(session, in_operationXML, XmlInput{"operation's effectivity", 0},
+                  "ERROR : PLMCfgExpressionParser::Read FAILED", parsed);
     if (FAILED(rc)) break;
     Operand operand;
     operand.kind = in_kind;
@@ -1308,9 +1355,9 @@ HRESULT ReadRecordMap(const PLMCfgEeExpressionContext& in_context, const ORXCfgE
 }
 
 // Parses one XML text of a record into a new expression.
-HRESULT ParseRecordXML(EngineSession& io_session, const ORXUnicodeString& in_text,
+HRESULT ParseRecordXML(EngineSession& io_session, const ORXUnicodeString& in_text, const XmlInput& in_input,
                        std::unique_ptr<PLMCfgEeExpression>& out_expr) {
-  return ParseXML(io_session, in_text, "ERROR: pEeExprFromXML is a NULL pointer.", out_expr);
+  return ParseXML(io_session, in_text, in_input, "ERROR: pEeExprFromXML is a NULL pointer.", out_expr);
 }
 
 // Puts a record's new expression into its map under in_domain, the map then
@@ -1354,7 +1401,7 @@ HRESULT ORXCfgExpressionKernelServices::setEffectivitiesExpressionData(
       rc = ReadRecordMap(context, io_records[i], in_domain, map);
       if (FAILED(rc)) break;
       std::unique_ptr<PLMCfgEeExpression> parsed;
-      rc = ParseRecordXML(session, in_XMLExpressions[i], parsed);
+      rc = ParseRecordXML(session, in_XMLExpressions[i], XmlInput{"effectivity", i + 1}, parsed);
       if (FAILED(rc)) break;
       if (!map) map = NewExpressionMap();
       rc = PutAndRecompute(&computeORXCfgExpressionData, context, in_domain, parsed, *map, io_records[i]);
@@ -1375,7 +1422,7 @@ HRESULT ORXCfgExpressionKernelServices::setEffectivitiesExpressionData(
   do {
     if (FAILED(rc)) break;
     const PLMCfgEeExpressionContext& context = *session.pContext;
-    rc = ParseRecordXML(session, in_XMLExpression, shared);
+    rc = ParseRecordXML(session, in_XMLExpression, XmlInput{"effectivity given for every record", 0}, shared);
     if (FAILED(rc)) break;
     const PLMCfgInIntHolder key(in_domain);
     for (ORXCfgExpressionData& record : io_records) {
@@ -1433,7 +1480,7 @@ HRESULT ORXCfgExpressionKernelServices::setFilterExpressionData(const ORXCfgExpr
       io_records.emplace_back();
       MapPtr map = NewExpressionMap();
       std::unique_ptr<PLMCfgEeExpression> parsed;
-      rc = ParseRecordXML(session, text, parsed);
+      rc = ParseRecordXML(session, text, XmlInput{"filter", io_records.size()}, parsed);
       if (FAILED(rc)) break;
       if (PLMCfgEeFilterExpression* pFilter = PLMCfgEeFilterExpression::cast(parsed.get()))
         if (pFilter->m_view == 3) pFilter->m_view = static_cast<int>(view);

@@ -106,10 +106,13 @@ TEST(ORXCfgExpressionKernelServicesContext, BuildsEngineContextsFromRecords) {
        {},
        {},
        {"ERROR: processing DWSRefData is not implemented yet."}},
+      // The parser's message follows, naming the dictionary's model and position.
       {"malformed dictionary", [] { return Dicos({"Malformed.xml"}); }, E_INVALIDARG, {}, {},
-       {"ERROR: ORXCfgXMLModelDicoParser::Read FAILED !"}},
+       {"ERROR: ORXCfgXMLModelDicoParser::Read FAILED !",
+        "ERROR: bad value \"maybe\" of attribute \"Exclusive\" on \"Feature\": expected true or false (line 3, column 3 of the dictionary of model Broken at position 1)"}},
       {"malformed second dictionary", [] { return Dicos({"Bike.xml", "Malformed.xml"}); }, E_INVALIDARG, {}, {},
-       {"ERROR: ORXCfgXMLModelDicoParser::Read FAILED !"}},
+       {"ERROR: ORXCfgXMLModelDicoParser::Read FAILED !",
+        "ERROR: bad value \"maybe\" of attribute \"Exclusive\" on \"Feature\": expected true or false (line 3, column 3 of the dictionary of model Broken at position 2)"}},
       {"unreadable change UUID",
        [] {
          ORXCfgExpressionContext r;

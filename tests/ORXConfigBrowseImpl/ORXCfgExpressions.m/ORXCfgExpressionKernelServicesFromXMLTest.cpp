@@ -184,7 +184,10 @@ TEST(ORXCfgExpressionKernelServicesFromXML, FailuresOfOneTextPerRecord) {
     EXPECT_EQ(KS::setEffectivitiesExpressionData(BikeAndCar(), Texts{kRed, Eff(Ctx("Bike", Opt("Color", "Green")))},
                                                  CfgDomain_ConfigChange, records),
               E_INVALIDARG);
-    EXPECT_EQ(ErrorMessages(capture, kChannel), std::vector<std::string>{"ERROR: ORXCfgXMLExprParser::Read FAILED."});
+    EXPECT_EQ(ErrorMessages(capture, kChannel),
+              (std::vector<std::string>{"ERROR: ORXCfgXMLExprParser::Read FAILED.",
+                                        "ERROR: unknown option \"Green\" of feature \"Color\" (line 1, column 113 of the "
+                                        "effectivity at position 2)"}));
     ASSERT_EQ(records.size(), 2u);
     EXPECT_FALSE(records[0].expressionBin.IsEmpty());
     EXPECT_TRUE(records[1].expressionBin.IsEmpty());
@@ -281,7 +284,8 @@ TEST(ORXCfgExpressionKernelServicesFromXML, Filters) {
       {"view out of range", 0, {noView}, 4, E_FAIL, 0,
        {"ERROR: Incorrect/Unexpected case", "ERROR: ConvertExpressionView_Id_To_Enum FAILED."}},
       {"second text refused", 0, {noView, ORXUnicodeString("<FilterExpression/>x")}, 2, E_INVALIDARG, 2,
-       {"ERROR: ORXCfgXMLExprParser::Read FAILED."}},
+       {"ERROR: ORXCfgXMLExprParser::Read FAILED.",
+        "ERROR: malformed XML: junk after document element (line 1, column 20 of the filter at position 2)"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);

@@ -203,7 +203,8 @@ TEST(ORXCfgExpressionKernelServicesOperations, Failures) {
       {"operand is a filter", nullptr, Filter("Bike", Opt("Color", "Red")), 0, {red}, 0, E_FAIL,
        {"ERROR: Retrieved OperationExpression from XML Expression isn't a PLMCfgEeEffectivityExpression."}},
       {"operand refused by the parser", nullptr, Eff(Ctx("Bike", Opt("Color", "Green"))), 0, {red}, 0, E_INVALIDARG,
-       {"ERROR: ORXCfgXMLExprParser::Read FAILED."}},
+       {"ERROR: ORXCfgXMLExprParser::Read FAILED.",
+        "ERROR: unknown option \"Green\" of feature \"Color\" (line 1, column 113 of the operation's effectivity)"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
