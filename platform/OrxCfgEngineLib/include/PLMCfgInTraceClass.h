@@ -10,6 +10,8 @@
 // built, holds "all" or a comma-separated list of channel names; activated
 // channels print readable lines to standard error. ORX_TRACE_ERRORS (any
 // value) also prints the lines handed to channels that are off (error lines).
+// Each listed name that no channel of the process had gets one warning line
+// on standard error when the library unloads (at the end of the program).
 // Tests attach a PLMCfgInTraceSink to see every line with its pieces.
 //
 // Threads: the pending line and the method stack are per thread; sinks and

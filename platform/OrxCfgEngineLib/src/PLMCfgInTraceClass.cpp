@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -12,6 +13,7 @@ namespace {
 struct Registry {
   std::mutex lock;
   std::vector<PLMCfgInTraceClass*> channels;
+  std::set<std::string> names;  // of every channel built in the process, kept after it goes
   PLMCfgInTraceSink* sink = nullptr;
 };
 
@@ -39,6 +41,22 @@ bool NameListed(const char* list, const std::string& name) {
   return false;
 }
 
+// Destroyed when this library unloads, after every library built on it (and
+// so every channel) is gone: one warning line per name of ORX_TRACE that no
+// channel of the process had, so that a mistyped name does not pass silently.
+struct UnknownChannelWarning {
+  ~UnknownChannelWarning() {
+    const char* list = std::getenv("ORX_TRACE");
+    if (!list || std::strcmp(list, "all") == 0 || std::strcmp(list, "1") == 0) return;
+    Registry& r = GetRegistry();
+    std::lock_guard<std::mutex> guard(r.lock);
+    std::stringstream ss{std::string(list)};
+    for (std::string item; std::getline(ss, item, ',');)
+      if (!item.empty() && !r.names.count(item))
+        std::fprintf(stderr, "warning: ORX_TRACE names no trace channel: \"%s\"\n", item.c_str());
+  }
+} s_unknownChannelWarning;
+
 std::string CurrentMethod(const PLMCfgInTraceClass* channel) {
   for (auto it = t_methods.rbegin(); it != t_methods.rend(); ++it)
     if (it->first == channel) return it->second;
@@ -59,6 +77,7 @@ PLMCfgInTraceClass::PLMCfgInTraceClass(const char* in_name, const char* in_categ
   Registry& r = GetRegistry();
   std::lock_guard<std::mutex> guard(r.lock);
   r.channels.push_back(this);
+  r.names.insert(m_name);
 }
 
 PLMCfgInTraceClass::~PLMCfgInTraceClass() {

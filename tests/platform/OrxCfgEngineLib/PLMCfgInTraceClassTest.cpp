@@ -66,3 +66,26 @@ TEST(PLMCfgInTraceClass, SwitchedWhileAnotherThreadTraces) {
   PLMCfgInTraceClass::SetSink(nullptr);
   for (const PLMCfgInTraceLine& line : sink.lines) EXPECT_EQ(line.Text(), "on1");
 }
+
+// When the process ends, each name of ORX_TRACE that no channel had gets one
+// warning line; the names of channels built (and gone) get none.
+TEST(PLMCfgInTraceClassDeathTest, WarnsOfNamesThatAreNoChannel) {
+  EXPECT_EXIT(
+      {
+        setenv("ORX_TRACE", "TraceKnownChannel,NoSuchChannel,,Other", 1);
+        { PLMCfgInTraceClass channel("TraceKnownChannel", "CfgExp"); }
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0),
+      "^warning: ORX_TRACE names no trace channel: \"NoSuchChannel\"\n"
+      "warning: ORX_TRACE names no trace channel: \"Other\"\n$");
+  for (const char* value : {"all", "1"}) {
+    SCOPED_TRACE(value);
+    EXPECT_EXIT(
+        {
+          setenv("ORX_TRACE", value, 1);
+          std::exit(0);
+        },
+        testing::ExitedWithCode(0), "^$");
+  }
+}
