@@ -1,16 +1,23 @@
-// Walk-through of the kernel services on a small product model shipped as
-// XML: records and XML in, engine forms, a change operation and queries out,
-// with no modeler object involved.
+// Walk-through of the kernel services on a product model shipped as XML:
+// records and XML in, engine forms, a change operation and queries out, with
+// no modeler object involved.
 //
-//   orx_example <examples folder>     (reads <folder>/data/...)
+//   orx_example <data folder>     (for instance examples/data)
+//   orx_example --help
 //
-// Each step is labelled; the first failing step prints its error line on
-// standard error and the program exits with 1.
+// The data folder holds models/*.xml (every model dictionary), changes/
+// (changes.txt: the change records and the operation to apply; one
+// <name>.xml per change) and effectivities/*.xml; examples/README.md says
+// more. Each step is labelled; the first failing step prints its error line
+// on standard error (for a mistake in a file: its path, line and column)
+// and the program exits with 1.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <list>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -22,15 +29,18 @@
 #include "ORXCfgExpressionData.h"
 #include "ORXCfgExpressionKernelServices.h"
 #include "ORXCfgExpressionTypes.h"
+#include "ORXCfgXMLExprParser.h"
 #include "ORXResult.h"
 #include "ORXUnicodeString.h"
 #include "PLMCfgConversionServices.h"
+#include "PLMCfgEeExpression.h"
 #include "PLMCfgEeExpressionContext.h"
 #include "PLMCfgEeExpressionOperation.h"
 #include "PLMCfgInGuid.h"
 #include "PLMCfgInObject.h"
 #include "PLMCfgInSet.h"
 #include "PLMCfgInString.h"
+#include "PLMCfgXMLV2ExpressionData.h"
 #include "PLMCfgXMLV2IModelerContext.h"
 #include "PLMCfgXMLV2ParserError.h"
 
@@ -39,39 +49,15 @@ using KS = ORXCfgExpressionKernelServices;
 
 namespace {
 
-// The changes of the product model; each one's expression is
-// data/changes/<name>.xml.
-struct ChangeSpec {
-  const char* name;
-  const char* description;
-  const char* uuid;
-  ORXICfgChangeApplicability::PublicationStatus status;
-};
-const ChangeSpec kChanges[] = {
-    {"ECO-1", "Parts no longer fitted to red cars", "0000ec00-0000-0000-0000-000000000001",
-     ORXICfgChangeApplicability::OFFICIALIZED},
-    {"ECO-2", "High-roof vans, not yet published", "0000ec00-0000-0000-0000-000000000002",
-     ORXICfgChangeApplicability::UNPUBLISHED},
-};
-// The change operation applied to every effectivity record.
-const char* const kOperationChange = "ECO-1";
-const PLMCfgEeExpressionOperation::OperationKind kOperationKind = PLMCfgEeExpressionOperation::CUT;
-
-const struct {
-  ORXCfgEffectivityView view;
-  const char* label;
-} kViews[] = {{CfgEffectivityView_Unset, "no"},
-              {CfgEffectivityView_Source, "source"},
-              {CfgEffectivityView_Current, "current"},
-              {CfgEffectivityView_Projected, "projected"}};
-
-const char* StatusName(ORXICfgChangeApplicability::PublicationStatus in_status) {
-  switch (in_status) {
-    case ORXICfgChangeApplicability::OFFICIALIZED: return "OFFICIALIZED";
-    case ORXICfgChangeApplicability::REJECTED: return "REJECTED";
-    default: return "UNPUBLISHED";
-  }
-}
+const char* const kUsage =
+    "usage: orx_example <data folder>\n"
+    "\n"
+    "Runs the walk-through of the kernel services on the data folder:\n"
+    "  models/*.xml         the model dictionaries (every one is read)\n"
+    "  changes/changes.txt  the change records and the operation to apply\n"
+    "  changes/<name>.xml   the expression of each change record\n"
+    "  effectivities/*.xml  the effectivities, one record each, in file-name order\n"
+    "For instance: orx_example examples/data\n";
 
 class Failure {
 public:
@@ -79,14 +65,17 @@ public:
   std::string step, what;
 };
 
+std::string CodeText(HRESULT in_rc) {
+  char code[16];
+  std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(in_rc));
+  return code;
+}
+
 // Throws (inside this program only) when a service fails, so main reports
 // the failing step once and exits non-zero.
 void Check(HRESULT in_rc, const std::string& in_step, const std::string& in_call, const std::string& in_detail = "") {
-  if (FAILED(in_rc)) {
-    char code[16];
-    std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(in_rc));
-    throw Failure(in_step, in_call + " failed with " + code + (in_detail.empty() ? "" : " (" + in_detail + ")"));
-  }
+  if (FAILED(in_rc))
+    throw Failure(in_step, in_call + " failed with " + CodeText(in_rc) + (in_detail.empty() ? "" : " (" + in_detail + ")"));
 }
 
 std::string ReadFile(const fs::path& in_path, const std::string& in_step) {
@@ -95,6 +84,181 @@ std::string ReadFile(const fs::path& in_path, const std::string& in_step) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// The *.xml files of a folder, in file-name order; at least one.
+std::vector<fs::path> XmlFiles(const fs::path& in_folder, const std::string& in_step, const char* in_what) {
+  std::vector<fs::path> files;
+  std::error_code listing;
+  for (fs::directory_iterator it(in_folder, listing), end; !listing && it != end; it.increment(listing))
+    if (it->path().extension() == ".xml") files.push_back(it->path());
+  if (listing) throw Failure(in_step, "cannot list " + in_folder.string() + ": " + listing.message());
+  if (files.empty()) throw Failure(in_step, std::string("no ") + in_what + " in " + in_folder.string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// "<file>:<line>:<column>: <message>", the form of a mistake in a file.
+std::string At(const fs::path& in_file, unsigned in_line, unsigned in_column, const std::string& in_message) {
+  return in_file.string() + ":" + std::to_string(in_line) + ":" + std::to_string(in_column) + ": " + in_message;
+}
+
+std::string At(const fs::path& in_file, const PLMCfgXMLV2ParserError& in_error) {
+  return At(in_file, in_error.line, in_error.column, in_error.message.str());
+}
+
+// The first model dictionary that the engine refuses, with the parser's
+// message and position; empty when none is refused (the failure was not in
+// the texts). Dictionaries are added one at a time, as a later one may use
+// a feature of an earlier one.
+std::string DictionaryMistake(const std::vector<fs::path>& in_files, const std::vector<ORXUnicodeString>& in_texts) {
+  ORXCfgExpressionContext upTo;
+  for (size_t i = 0; i < in_files.size(); ++i) {
+    const fs::path& file = in_files[i];
+    upTo.listXMLDicos.push_back(in_texts[i]);
+    PLMCfgEeExpressionContext* pContext = nullptr;
+    PLMCfgXMLV2IModelerContext* pModeler = nullptr;
+    PLMCfgXMLV2ParserError error;
+    PLMCfgInSet created(PLMCfgInObject::sType());
+    const HRESULT rc = KS::BuildEngineExpressionContext(upTo, pContext, error, created, pModeler, 1);
+    created.DeleteAll();
+    delete pContext;
+    delete pModeler;
+    if (FAILED(rc) && error.status != PLMCfgXMLV2ParserError::NoContentError) return At(file, error);
+  }
+  return "";
+}
+
+// The first expression text that the XML parser refuses within the records'
+// context, with the parser's message and position; empty when it takes
+// them all.
+std::string ExpressionMistake(const ORXCfgExpressionContext& in_records, const std::vector<fs::path>& in_files,
+                              const std::vector<ORXUnicodeString>& in_texts) {
+  PLMCfgEeExpressionContext* pContext = nullptr;
+  PLMCfgXMLV2IModelerContext* pModeler = nullptr;
+  PLMCfgXMLV2ParserError error;
+  PLMCfgInSet created(PLMCfgInObject::sType());
+  std::string mistake;
+  if (SUCCEEDED(KS::BuildEngineExpressionContext(in_records, pContext, error, created, pModeler, 1))) {
+    for (size_t i = 0; i < in_texts.size() && mistake.empty(); ++i) {
+      PLMCfgEeExpression* pExpr = nullptr;
+      PLMCfgXMLV2ExpressionData data;
+      if (FAILED(ORXCfgXMLExprParser::Read(in_texts[i], *pContext, data, pModeler, pExpr, error, 1, 0, 1, 1)) &&
+          error.status != PLMCfgXMLV2ParserError::NoContentError)
+        mistake = At(in_files[i], error);
+      delete pExpr;
+    }
+  }
+  created.DeleteAll();
+  delete pContext;
+  delete pModeler;
+  return mistake;
+}
+
+// A failed service that read the files' texts: the mistake in a file when
+// one is found, else the call and its code.
+void CheckXml(HRESULT in_rc, const std::string& in_step, const std::string& in_call, const std::string& in_mistake) {
+  if (FAILED(in_rc) && !in_mistake.empty()) throw Failure(in_step, in_mistake);
+  Check(in_rc, in_step, in_call);
+}
+
+// changes/changes.txt: one change record or the operation per line; blank
+// lines and lines starting with '#' are skipped.
+//   change <name> <UUID> <UNPUBLISHED|OFFICIALIZED|REJECTED> <description: the rest of the line>
+//   operation <CUT|CONSTRAIN|EXTEND> <change name>
+struct ChangeSpec {
+  std::string name, uuid, description;
+  ORXICfgChangeApplicability::PublicationStatus status;
+};
+struct OperationSpec {
+  PLMCfgEeExpressionOperation::OperationKind kind;
+  std::string change;
+};
+struct ChangeList {
+  std::vector<ChangeSpec> changes;
+  std::optional<OperationSpec> operation;
+};
+
+const struct {
+  const char* name;
+  ORXICfgChangeApplicability::PublicationStatus status;
+} kStatuses[] = {{"UNPUBLISHED", ORXICfgChangeApplicability::UNPUBLISHED},
+                 {"OFFICIALIZED", ORXICfgChangeApplicability::OFFICIALIZED},
+                 {"REJECTED", ORXICfgChangeApplicability::REJECTED}};
+
+const struct {
+  const char* name;
+  PLMCfgEeExpressionOperation::OperationKind kind;
+} kKinds[] = {{"CUT", PLMCfgEeExpressionOperation::CUT},
+              {"CONSTRAIN", PLMCfgEeExpressionOperation::CONSTRAIN},
+              {"EXTEND", PLMCfgEeExpressionOperation::EXTEND}};
+
+const char* StatusName(ORXICfgChangeApplicability::PublicationStatus in_status) {
+  for (const auto& s : kStatuses)
+    if (s.status == in_status) return s.name;
+  return "?";
+}
+
+ChangeList ReadChangeList(const fs::path& in_file, const std::string& in_step) {
+  std::istringstream lines(ReadFile(in_file, in_step));
+  ChangeList list;
+  unsigned lineNumber = 0;
+  unsigned operationLine = 0, operationColumn = 0;  // where the operation names its change
+  for (std::string line; std::getline(lines, line);) {
+    ++lineNumber;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // The words of the line with their columns (from 1); the description is
+    // the rest of the line after the fourth word.
+    std::vector<std::pair<std::string, unsigned>> words;
+    size_t at = line.find_first_not_of(" \t");
+    while (at != std::string::npos && words.size() < 4) {
+      const size_t end = std::min(line.find_first_of(" \t", at), line.size());
+      words.emplace_back(line.substr(at, end - at), static_cast<unsigned>(at + 1));
+      at = line.find_first_not_of(" \t", end);
+    }
+    const std::string rest = at == std::string::npos ? "" : line.substr(at);
+    auto fail = [&](unsigned in_column, const std::string& in_message) {
+      throw Failure(in_step, At(in_file, lineNumber, in_column, in_message));
+    };
+    auto endColumn = [&] { return static_cast<unsigned>(line.size() + 1); };
+    if (words.empty() || words[0].first[0] == '#') continue;
+    if (words[0].first == "change") {
+      if (words.size() < 4) fail(endColumn(), "expected: change <name> <UUID> <status> <description>");
+      PLMCfgInGuid guid;
+      if (FAILED(PLMCfgConversionServices::ConvertStringToGuid(PLMCfgInString(words[2].first), guid)))
+        fail(words[2].second, "not a UUID: \"" + words[2].first + "\"");
+      ChangeSpec change{words[1].first, words[2].first, rest, ORXICfgChangeApplicability::UNPUBLISHED};
+      bool known = false;
+      for (const auto& s : kStatuses)
+        if (words[3].first == s.name) change.status = s.status, known = true;
+      if (!known) fail(words[3].second, "unknown status \"" + words[3].first + "\" (UNPUBLISHED, OFFICIALIZED or REJECTED)");
+      for (const ChangeSpec& c : list.changes)
+        if (c.name == change.name) fail(words[1].second, "change \"" + change.name + "\" is listed twice");
+      list.changes.push_back(change);
+    } else if (words[0].first == "operation") {
+      if (words.size() != 3 || !rest.empty()) fail(words.size() > 3 ? words[3].second : endColumn(),
+                                                   "expected: operation <CUT|CONSTRAIN|EXTEND> <change name>");
+      if (list.operation) fail(words[0].second, "a second operation (the first is on line " +
+                                                    std::to_string(operationLine) + ")");
+      std::optional<PLMCfgEeExpressionOperation::OperationKind> kind;
+      for (const auto& k : kKinds)
+        if (words[1].first == k.name) kind = k.kind;
+      if (!kind) fail(words[1].second, "unknown operation \"" + words[1].first + "\" (CUT, CONSTRAIN or EXTEND)");
+      list.operation = OperationSpec{*kind, words[2].first};
+      operationLine = lineNumber;
+      operationColumn = words[2].second;
+    } else {
+      fail(words[0].second, "unknown line \"" + words[0].first + "\" (change or operation)");
+    }
+  }
+  if (list.operation) {
+    bool listed = false;
+    for (const ChangeSpec& c : list.changes) listed = listed || c.name == list.operation->change;
+    if (!listed)
+      throw Failure(in_step, At(in_file, operationLine, operationColumn,
+                                "the operation's change \"" + list.operation->change + "\" is not listed"));
+  }
+  return list;
 }
 
 // The value of the first attribute in_name="..." of the text's root element.
@@ -106,6 +270,14 @@ std::string RootAttribute(const std::string& in_xml, const std::string& in_name)
   at += in_name.size() + 3;
   return in_xml.substr(at, in_xml.find('"', at) - at);
 }
+
+const struct {
+  ORXCfgEffectivityView view;
+  const char* label;
+} kViews[] = {{CfgEffectivityView_Unset, "no"},
+              {CfgEffectivityView_Source, "source"},
+              {CfgEffectivityView_Current, "current"},
+              {CfgEffectivityView_Projected, "projected"}};
 
 void PrintIndented(const std::string& in_text, const char* in_indent) {
   std::istringstream lines(in_text);
@@ -175,48 +347,68 @@ std::string Join(std::vector<std::string> in_items) {
 
 void Step(int in_number, const char* in_title) { std::printf("\n== Step %d: %s ==\n", in_number, in_title); }
 
-int Run(const fs::path& in_folder) {
-  const fs::path data = in_folder / "data";
+int Run(const fs::path& in_data) {
+  const fs::path& data = in_data;
   std::printf("ORXCfgExpressions walk-through: records and XML in, engine forms out\n");
   std::printf("Data: %s\n", data.string().c_str());
 
-  // 1. The model dictionaries.
+  // 1. The model dictionaries: every one of models/.
   std::string step = "step 1 (model dictionaries)";
   Step(1, "read the model dictionaries");
   ORXCfgExpressionContext records;
   std::vector<Named> models;
   std::vector<Named> names;  // every identifier of the data, for the text forms
-  for (const char* file : {"Car.xml", "Van.xml"}) {
-    const std::string xml = ReadFile(data / "models" / file, step);
+  const std::vector<fs::path> modelFiles = XmlFiles(data / "models", step, "model dictionary");
+  for (const fs::path& file : modelFiles) {
+    const std::string xml = ReadFile(file, step);
     records.listXMLDicos.push_back(ORXUnicodeString(xml));
     models.push_back({RootAttribute(xml, "Name"), RootAttribute(xml, "Id")});
     AddDictionaryNames(xml, names);
-    std::printf("  model %-4s %s  (models/%s)\n", models.back().name.c_str(), models.back().uuid.c_str(), file);
   }
+  {
+    PLMCfgEeExpressionContext* pContext = nullptr;
+    PLMCfgXMLV2IModelerContext* pModeler = nullptr;
+    PLMCfgXMLV2ParserError error;
+    PLMCfgInSet created(PLMCfgInObject::sType());
+    const HRESULT rc = KS::BuildEngineExpressionContext(records, pContext, error, created, pModeler, 1);
+    created.DeleteAll();
+    delete pContext;
+    delete pModeler;
+    CheckXml(rc, step, "BuildEngineExpressionContext",
+             FAILED(rc) ? DictionaryMistake(modelFiles, records.listXMLDicos) : "");
+  }
+  for (size_t i = 0; i < models.size(); ++i)
+    std::printf("  model %-5s %s  (models/%s)\n", models[i].name.c_str(), models[i].uuid.c_str(),
+                modelFiles[i].filename().string().c_str());
 
-  // 2. The change records: each change's expression is read from XML into
-  // a record within the dictionaries alone, then carried by the change.
+  // 2. The change records of changes/changes.txt: each change's expression
+  // is read from XML into a record within the dictionaries alone, then
+  // carried by the change.
   step = "step 2 (change records)";
   Step(2, "make the change records from their XML");
+  const ChangeList changeList = ReadChangeList(data / "changes" / "changes.txt", step);
   std::vector<Named> changes;
-  for (const ChangeSpec& c : kChanges) {
+  for (const ChangeSpec& c : changeList.changes) {
     std::vector<ORXCfgExpressionData> expression;
-    const std::string xml = ReadFile(data / "changes" / (std::string(c.name) + ".xml"), step);
-    Check(KS::setEffectivitiesExpressionData(records, std::vector<ORXUnicodeString>{ORXUnicodeString(xml)},
-                                             CfgDomain_ConfigChange, expression),
-          step, std::string("setEffectivitiesExpressionData for ") + c.name);
+    const fs::path file = data / "changes" / (c.name + ".xml");
+    const std::vector<ORXUnicodeString> text{ORXUnicodeString(ReadFile(file, step))};
+    const HRESULT rc = KS::setEffectivitiesExpressionData(records, text, CfgDomain_ConfigChange, expression);
+    CheckXml(rc, step, "setEffectivitiesExpressionData for " + c.name,
+             FAILED(rc) ? ExpressionMistake(records, {file}, text) : "");
     changes.push_back({c.name, c.uuid});
-    names.push_back({std::string("change ") + c.name, c.uuid});
-    std::printf("  change %s %s %s: %s\n", c.name, c.uuid, StatusName(c.status), c.description);
+    names.push_back({"change " + c.name, c.uuid});
+    std::printf("  change %s %s %s: %s\n", c.name.c_str(), c.uuid.c_str(), StatusName(c.status),
+                c.description.c_str());
     ORXUnicodeString readBack;
     Check(KS::GetXMLExpressionFromData(records, expression.front(), CfgDomain_ConfigChange, CfgEffectivityView_Current,
                                        readBack),
-          step, std::string("GetXMLExpressionFromData for ") + c.name);
+          step, "GetXMLExpressionFromData for " + c.name);
     std::printf("  its expression, written back from its record:\n");
     PrintIndented(readBack.str(), "    ");
     records.listChangeRefs.emplace_back(ORXUnicodeString(c.name), ORXUnicodeString(c.description),
                                         ORXUnicodeString(c.uuid), expression.front(), c.status, 0);
   }
+  if (changes.empty()) std::printf("  no change record in changes/changes.txt\n");
 
   // 3. The engine context built from the records.
   step = "step 3 (record context)";
@@ -252,13 +444,7 @@ int Run(const fs::path& in_folder) {
   // 4. Effectivity records filled from XML, one per file.
   step = "step 4 (effectivity records)";
   Step(4, "fill the effectivity records from XML");
-  std::vector<fs::path> files;
-  std::error_code listing;
-  for (fs::directory_iterator it(data / "effectivities", listing), end; !listing && it != end; it.increment(listing))
-    if (it->path().extension() == ".xml") files.push_back(it->path());
-  if (listing) throw Failure(step, "cannot list " + (data / "effectivities").string() + ": " + listing.message());
-  if (files.empty()) throw Failure(step, "no effectivity in " + (data / "effectivities").string());
-  std::sort(files.begin(), files.end());
+  const std::vector<fs::path> files = XmlFiles(data / "effectivities", step, "effectivity");
   std::vector<std::string> labels;
   std::vector<ORXUnicodeString> texts;
   for (const fs::path& f : files) {
@@ -267,22 +453,26 @@ int Run(const fs::path& in_folder) {
     labels.push_back(stem.substr(stem.find('-') + 1));
   }
   std::vector<ORXCfgExpressionData> effectivities;
-  Check(KS::setEffectivitiesExpressionData(records, texts, CfgDomain_ConfigChange, effectivities), step,
-        "setEffectivitiesExpressionData");
+  const HRESULT filled = KS::setEffectivitiesExpressionData(records, texts, CfgDomain_ConfigChange, effectivities);
+  CheckXml(filled, step, "setEffectivitiesExpressionData", FAILED(filled) ? ExpressionMistake(records, files, texts) : "");
   for (size_t i = 0; i < effectivities.size(); ++i)
     std::printf("  record %zu %-10s from effectivities/%s\n", i + 1, labels[i].c_str(),
                 files[i].filename().string().c_str());
 
-  // 5. One change operation on every record.
+  // 5. The change operation of changes/changes.txt on every record.
   step = "step 5 (change operation)";
   Step(5, "apply a change operation to every record");
-  const ORXCfgChangeRefData* pOperand = nullptr;
-  for (const ORXCfgChangeRefData& c : records.listChangeRefs)
-    if (c.m_name == ORXUnicodeString(kOperationChange)) pOperand = &c;
-  if (!pOperand) throw Failure(step, std::string("no change named ") + kOperationChange);
-  Check(KS::performOperation(records, *pOperand, kOperationKind, effectivities, 0), step, "performOperation");
-  std::printf("  %s by %s applied to %zu records\n", PLMCfgEeExpressionOperation::toString(kOperationKind).ConvertToChar(),
-              kOperationChange, effectivities.size());
+  if (const std::optional<OperationSpec>& operation = changeList.operation) {
+    const ORXCfgChangeRefData* pOperand = nullptr;
+    for (const ORXCfgChangeRefData& c : records.listChangeRefs)
+      if (c.m_name == ORXUnicodeString(operation->change)) pOperand = &c;
+    Check(KS::performOperation(records, *pOperand, operation->kind, effectivities, 0), step, "performOperation");
+    std::printf("  %s by %s applied to %zu records\n",
+                PLMCfgEeExpressionOperation::toString(operation->kind).ConvertToChar(), operation->change.c_str(),
+                effectivities.size());
+  } else {
+    std::printf("  no operation in changes/changes.txt\n");
+  }
 
   // 6. Each record: its text form, its XML in each view, the changes its
   // compiled binary uses and the models on which it is false.
@@ -328,8 +518,12 @@ int Run(const fs::path& in_folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <examples folder>\n", argv[0]);
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc != 2 || argv[1][0] == '-') {
+    std::fputs(kUsage, stderr);
     return 2;
   }
   try {

@@ -41,11 +41,14 @@ struct TempDir {
   }
 };
 
-Outcome RunExample(const fs::path& in_folder) {
+// Runs the example with the arguments given (each quoted), in_env put
+// before the command (variable settings).
+Outcome RunProgram(const std::vector<std::string>& in_args, const std::string& in_env = "") {
   TempDir scratch;
   const fs::path errFile = scratch.path / "stderr";
-  const std::string cmd = std::string("'") + ORX_EXAMPLE_PROGRAM + "' '" + in_folder.string() + "' 2>'" +
-                          errFile.string() + "'";
+  std::string cmd = in_env + " '" + ORX_EXAMPLE_PROGRAM + "'";
+  for (const std::string& a : in_args) cmd += " '" + a + "'";
+  cmd += " 2>'" + errFile.string() + "'";
   Outcome o;
   FILE* pipe = popen(cmd.c_str(), "r");
   if (!pipe) return o;
@@ -56,6 +59,11 @@ Outcome RunExample(const fs::path& in_folder) {
   o.err = Slurp(errFile);
   return o;
 }
+
+Outcome RunExample(const fs::path& in_data) { return RunProgram({in_data.string()}); }
+
+const fs::path kData = fs::path(ORX_EXAMPLES_DIR) / "data";
+const fs::path kBicycle = fs::path(ORX_EXAMPLES_DIR) / "bicycle";
 
 // The lines of in_text from the line in_start (included) up to the next line
 // starting with "-- " or "== ", or the end.
@@ -74,7 +82,7 @@ bool Has(const std::string& in_text, const std::string& in_line) {
 }  // namespace
 
 TEST(ExampleWalkthrough, RunsEveryStepOnTheShippedData) {
-  const Outcome o = RunExample(ORX_EXAMPLES_DIR);
+  const Outcome o = RunExample(kData);
   ASSERT_EQ(o.exitCode, 0) << o.err << o.out;
   EXPECT_EQ(o.err, "");
 
@@ -145,7 +153,7 @@ std::string ViewXml(const std::string& in_block, const std::string& in_view) {
 // stack; source drops it; current applies the cut by ECO-1 (officialized);
 // projected also applies the extension by ECO-2 (defined, not rejected).
 TEST(ExampleWalkthrough, WritesEachRecordInEachView) {
-  const Outcome o = RunExample(ORX_EXAMPLES_DIR);
+  const Outcome o = RunExample(kData);
   ASSERT_EQ(o.exitCode, 0) << o.err << o.out;
   const std::string panel = Block(o.out, "-- record 1 BodyPanel --");
   struct Row {
@@ -174,41 +182,155 @@ TEST(ExampleWalkthrough, WritesEachRecordInEachView) {
   EXPECT_EQ(rack.find("<", rack.find('>', car)), rack.find("<False/>", car)) << rack;
 }
 
-// A failing step ends the run there: exit code 1, one error line naming the
-// step and the failing call, and no later step.
+// A copy of a shipped data folder, removed at the end of the test; in_edit
+// replaces the first in_from of one file (relative to the folder) by in_to.
+struct DataCopy {
+  TempDir dir;
+  fs::path data;
+  explicit DataCopy(const fs::path& in_source) : data(dir.path / in_source.filename()) {
+    fs::copy(in_source, data, fs::copy_options::recursive);
+  }
+  void Edit(const std::string& in_file, const std::string& in_from, const std::string& in_to) const {
+    std::string text = Slurp(data / in_file);
+    const size_t at = text.find(in_from);
+    ASSERT_NE(at, std::string::npos) << in_from << " in " << in_file;
+    text.replace(at, in_from.size(), in_to);
+    std::ofstream(data / in_file, std::ios::binary | std::ios::trunc) << text;
+  }
+};
+
+// Exit code 1, one error line (in_error, whole), no step after in_lastStep.
+void ExpectStoppedAt(const Outcome& in_o, const std::string& in_error, const char* in_lastStep) {
+  EXPECT_EQ(in_o.exitCode, 1) << in_o.out;
+  EXPECT_EQ(in_o.err, in_error + "\n");
+  const size_t last = in_o.out.rfind("== Step ");
+  ASSERT_NE(last, std::string::npos) << in_o.out;
+  EXPECT_EQ(in_o.out.compare(last + 3, 6, in_lastStep), 0) << in_o.out;
+  EXPECT_FALSE(Has(in_o.out, "Walk-through complete.")) << in_o.out;
+}
+
+// A mistake in a file of the data folder ends the run at its step with the
+// reader's message and the file's path, line and column.
+TEST(ExampleWalkthrough, NamesTheFileLineAndColumnOfAMistake) {
+  struct Row {
+    const char* file;  // relative to the data folder
+    const char* from;
+    const char* to;
+    const char* step;      // as the error line names it
+    const char* position;  // ":line:column: " and the message
+    const char* lastStep;
+  };
+  const Row rows[] = {
+      {"models/EBike.xml", "Exclusive=\"true\"", "Exclusive=\"ture\"", "step 1 (model dictionaries)",
+       ":3:3: bad value \"ture\" of attribute \"Exclusive\" on \"Feature\": expected true or false", "Step 1"},
+      {"models/Bike.xml", "  </Feature>", "  </Option>", "step 1 (model dictionaries)",
+       ":7:5: malformed XML: mismatched tag", "Step 1"},
+      {"changes/changes.txt", "OFFICIALIZED Large", "OFFICIAL Large", "step 2 (change records)",
+       ":5:52: unknown status \"OFFICIAL\" (UNPUBLISHED, OFFICIALIZED or REJECTED)", "Step 2"},
+      {"changes/changes.txt", "EXTEND CHG-10", "EXTEND CHG-12", "step 2 (change records)",
+       ":10:18: the operation's change \"CHG-12\" is not listed", "Step 2"},
+      {"changes/CHG-10.xml", "Name=\"Large\"", "Name=\"Lrage\"", "step 2 (change records)",
+       ":5:7: unknown option \"Lrage\" of feature \"FrameSize\"", "Step 2"},
+      {"effectivities/2-ShortFork.xml", "Name=\"Small\"", "Name=\"Smal\"", "step 4 (effectivity records)",
+       ":6:9: unknown option \"Smal\" of feature \"FrameSize\"", "Step 4"},
+      {"effectivities/3-BigBattery.xml", "From=\"500\"", "Form=\"500\"", "step 4 (effectivity records)",
+       ":10:11: unknown attribute \"Form\" on \"Range\"", "Step 4"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.file) + ": " + row.to);
+    DataCopy copy(kBicycle);
+    copy.Edit(row.file, row.from, row.to);
+    ExpectStoppedAt(RunExample(copy.data),
+                    std::string("ERROR: ") + row.step + ": " + (copy.data / row.file).string() + row.position,
+                    row.lastStep);
+  }
+}
+
+// Failures that are no mistake in a text: the error line names the step and
+// what failed.
 TEST(ExampleWalkthrough, StopsAtTheFailingStep) {
   struct Row {
     const char* label;
-    const char* file;     // under data/, replaced (or removed when text is null)
-    const char* text;
-    const char* error;    // start of the error line
-    const char* lastStep; // the last step begun
+    const char* removed;  // relative to the data folder
+    const char* error;    // the error line after the data folder's path
+    const char* lastStep;
   };
   const Row rows[] = {
-      {"missing dictionary", "models/Van.xml", nullptr, "ERROR: step 1 (model dictionaries): cannot read ", "Step 1"},
-      {"malformed dictionary", "models/Van.xml", "<ModelDictionary Name=\"Van\"",
-       "ERROR: step 2 (change records): setEffectivitiesExpressionData for ECO-1 failed with 0x80070057", "Step 2"},
-      {"effectivity naming an unknown option", "effectivities/2-Sunroof.xml",
-       "<EffectivityExpression><Context HolderType=\"Model\" HolderName=\"Car\">"
-       "<Feature Type=\"ConfigFeature\" Name=\"Extras\"><Feature Type=\"ConfigFeature\" Name=\"Radio\"/></Feature>"
-       "</Context></EffectivityExpression>",
-       "ERROR: step 4 (effectivity records): setEffectivitiesExpressionData failed with 0x80070057", "Step 4"},
+      {"no dictionary", "models", "ERROR: step 1 (model dictionaries): cannot list ", "Step 1"},
+      {"no change list", "changes/changes.txt", "ERROR: step 2 (change records): cannot read ", "Step 2"},
+      {"missing change expression", "changes/ECO-2.xml", "ERROR: step 2 (change records): cannot read ", "Step 2"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
-    TempDir folder;
-    fs::copy(fs::path(ORX_EXAMPLES_DIR) / "data", folder.path / "data", fs::copy_options::recursive);
-    const fs::path target = folder.path / "data" / row.file;
-    if (row.text) std::ofstream(target, std::ios::binary | std::ios::trunc) << row.text;
-    else fs::remove(target);
-
-    const Outcome o = RunExample(folder.path);
+    DataCopy copy(kData);
+    fs::remove_all(copy.data / row.removed);
+    const Outcome o = RunExample(copy.data);
     EXPECT_EQ(o.exitCode, 1) << o.out;
-    EXPECT_EQ(o.err.rfind(row.error, 0), 0u) << o.err;
+    EXPECT_EQ(o.err.rfind(std::string(row.error), 0), 0u) << o.err;
     EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
     const size_t last = o.out.rfind("== Step ");
     ASSERT_NE(last, std::string::npos) << o.out;
     EXPECT_EQ(o.out.compare(last + 3, 6, row.lastStep), 0) << o.out;
-    EXPECT_FALSE(Has(o.out, "Walk-through complete.")) << o.out;
   }
+}
+
+// The second shipped folder, another product, runs through; its operation
+// and its change records come from its own changes.txt.
+TEST(ExampleWalkthrough, RunsOnTheSecondDataFolder) {
+  const Outcome o = RunExample(kBicycle);
+  ASSERT_EQ(o.exitCode, 0) << o.err << o.out;
+  EXPECT_EQ(o.err, "");
+  for (const char* line :
+       {"  model Bike  0000b100-0000-0000-0000-000000000001  (models/Bike.xml)\n",
+        "  model EBike 0000eb00-0000-0000-0000-000000000001  (models/EBike.xml)\n",
+        "  change CHG-10 0000c400-0000-0000-0000-000000000010 OFFICIALIZED: Large frames come with lights\n",
+        "  change CHG-11 0000c400-0000-0000-0000-000000000011 UNPUBLISHED: Mid-drive e-bikes, under review\n",
+        "  context holds models: Bike EBike\n", "  context holds changes: CHG-10 CHG-11\n",
+        "  EXTEND by CHG-10 applied to 3 records\n", "Walk-through complete.\n"})
+    EXPECT_TRUE(Has(o.out, line)) << line << "\n" << o.out;
+  // The extension by CHG-10 (Bike, Large frame) widens each record in the
+  // current view: it brings Bike into the EBike-only record, not as FALSE.
+  struct Row {
+    const char* record;
+    const char* changesUsed;
+    const char* falseOn;
+  };
+  const Row rows[] = {{"-- record 1 Lights --", "CHG-10", "(none)"},
+                      {"-- record 2 ShortFork --", "CHG-10", "EBike"},
+                      {"-- record 3 BigBattery --", "CHG-10, CHG-11", "(none)"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.record);
+    const std::string block = Block(o.out, row.record);
+    ASSERT_FALSE(block.empty()) << o.out;
+    EXPECT_TRUE(Has(block, std::string("  changes used by the compiled binary: ") + row.changesUsed + "\n")) << block;
+    EXPECT_TRUE(Has(block, std::string("  false on models (current view): ") + row.falseOn + "\n")) << block;
+    const std::string current = ViewXml(block, "current");
+    const size_t bike = current.find("<Context HolderType=\"Model\" HolderName=\"Bike\"");
+    ASSERT_NE(bike, std::string::npos) << current;
+    EXPECT_NE(current.find("Name=\"Large\"/>", bike), std::string::npos) << current;
+  }
+}
+
+// Usage: --help prints it and succeeds; no argument or an unknown option
+// prints it on standard error and fails.
+TEST(ExampleWalkthrough, PrintsItsUse) {
+  const Outcome help = RunProgram({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.out.rfind("usage: orx_example <data folder>\n", 0), 0u) << help.out;
+  EXPECT_EQ(help.err, "");
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"--verbose"}, {"a", "b"}}) {
+    const Outcome o = RunProgram(args);
+    EXPECT_EQ(o.exitCode, 2);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err.rfind("usage: orx_example <data folder>\n", 0), 0u) << o.err;
+  }
+}
+
+// A name in ORX_TRACE that is no channel of the program gets one warning
+// line; the run is otherwise the same.
+TEST(ExampleWalkthrough, WarnsOfAnUnknownTraceChannel) {
+  const Outcome o = RunProgram({kData.string()}, "ORX_TRACE=ORXCfgExpresionData");
+  EXPECT_EQ(o.exitCode, 0);
+  EXPECT_EQ(o.err, "warning: ORX_TRACE names no trace channel: \"ORXCfgExpresionData\"\n");
+  EXPECT_TRUE(Has(o.out, "Walk-through complete.")) << o.out;
 }
