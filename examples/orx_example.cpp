@@ -65,17 +65,14 @@ public:
   std::string step, what;
 };
 
-std::string CodeText(HRESULT in_rc) {
-  char code[16];
-  std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(in_rc));
-  return code;
-}
-
 // Throws (inside this program only) when a service fails, so main reports
 // the failing step once and exits non-zero.
 void Check(HRESULT in_rc, const std::string& in_step, const std::string& in_call, const std::string& in_detail = "") {
-  if (FAILED(in_rc))
-    throw Failure(in_step, in_call + " failed with " + CodeText(in_rc) + (in_detail.empty() ? "" : " (" + in_detail + ")"));
+  if (FAILED(in_rc)) {
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(in_rc));
+    throw Failure(in_step, in_call + " failed with " + code + (in_detail.empty() ? "" : " (" + in_detail + ")"));
+  }
 }
 
 std::string ReadFile(const fs::path& in_path, const std::string& in_step) {
@@ -107,6 +104,26 @@ std::string At(const fs::path& in_file, const PLMCfgXMLV2ParserError& in_error) 
   return At(in_file, in_error.line, in_error.column, in_error.message.str());
 }
 
+// An engine context built from records, deleted (with what the build made)
+// at the end of the scope.
+struct BuiltContext {
+  PLMCfgEeExpressionContext* pContext = nullptr;
+  PLMCfgXMLV2IModelerContext* pModeler = nullptr;
+  PLMCfgXMLV2ParserError error;
+  PLMCfgInSet created{PLMCfgInObject::sType()};
+  const HRESULT rc;
+
+  explicit BuiltContext(const ORXCfgExpressionContext& in_records)
+      : rc(KS::BuildEngineExpressionContext(in_records, pContext, error, created, pModeler, 1)) {}
+  ~BuiltContext() {
+    created.DeleteAll();
+    delete pContext;
+    delete pModeler;
+  }
+  BuiltContext(const BuiltContext&) = delete;
+  BuiltContext& operator=(const BuiltContext&) = delete;
+};
+
 // The first model dictionary that the engine refuses, with the parser's
 // message and position; empty when none is refused (the failure was not in
 // the texts). Dictionaries are added one at a time, as a later one may use
@@ -114,17 +131,10 @@ std::string At(const fs::path& in_file, const PLMCfgXMLV2ParserError& in_error) 
 std::string DictionaryMistake(const std::vector<fs::path>& in_files, const std::vector<ORXUnicodeString>& in_texts) {
   ORXCfgExpressionContext upTo;
   for (size_t i = 0; i < in_files.size(); ++i) {
-    const fs::path& file = in_files[i];
     upTo.listXMLDicos.push_back(in_texts[i]);
-    PLMCfgEeExpressionContext* pContext = nullptr;
-    PLMCfgXMLV2IModelerContext* pModeler = nullptr;
-    PLMCfgXMLV2ParserError error;
-    PLMCfgInSet created(PLMCfgInObject::sType());
-    const HRESULT rc = KS::BuildEngineExpressionContext(upTo, pContext, error, created, pModeler, 1);
-    created.DeleteAll();
-    delete pContext;
-    delete pModeler;
-    if (FAILED(rc) && error.status != PLMCfgXMLV2ParserError::NoContentError) return At(file, error);
+    const BuiltContext built(upTo);
+    if (FAILED(built.rc) && built.error.status != PLMCfgXMLV2ParserError::NoContentError)
+      return At(in_files[i], built.error);
   }
   return "";
 }
@@ -134,25 +144,18 @@ std::string DictionaryMistake(const std::vector<fs::path>& in_files, const std::
 // them all.
 std::string ExpressionMistake(const ORXCfgExpressionContext& in_records, const std::vector<fs::path>& in_files,
                               const std::vector<ORXUnicodeString>& in_texts) {
-  PLMCfgEeExpressionContext* pContext = nullptr;
-  PLMCfgXMLV2IModelerContext* pModeler = nullptr;
-  PLMCfgXMLV2ParserError error;
-  PLMCfgInSet created(PLMCfgInObject::sType());
-  std::string mistake;
-  if (SUCCEEDED(KS::BuildEngineExpressionContext(in_records, pContext, error, created, pModeler, 1))) {
-    for (size_t i = 0; i < in_texts.size() && mistake.empty(); ++i) {
-      PLMCfgEeExpression* pExpr = nullptr;
-      PLMCfgXMLV2ExpressionData data;
-      if (FAILED(ORXCfgXMLExprParser::Read(in_texts[i], *pContext, data, pModeler, pExpr, error, 1, 0, 1, 1)) &&
-          error.status != PLMCfgXMLV2ParserError::NoContentError)
-        mistake = At(in_files[i], error);
-      delete pExpr;
-    }
+  const BuiltContext built(in_records);
+  if (FAILED(built.rc)) return "";
+  for (size_t i = 0; i < in_texts.size(); ++i) {
+    PLMCfgEeExpression* pExpr = nullptr;
+    PLMCfgXMLV2ExpressionData data;
+    PLMCfgXMLV2ParserError error;
+    const HRESULT rc =
+        ORXCfgXMLExprParser::Read(in_texts[i], *built.pContext, data, built.pModeler, pExpr, error, 1, 0, 1, 1);
+    delete pExpr;
+    if (FAILED(rc) && error.status != PLMCfgXMLV2ParserError::NoContentError) return At(in_files[i], error);
   }
-  created.DeleteAll();
-  delete pContext;
-  delete pModeler;
-  return mistake;
+  return "";
 }
 
 // A failed service that read the files' texts: the mistake in a file when
@@ -166,17 +169,17 @@ void CheckXml(HRESULT in_rc, const std::string& in_step, const std::string& in_c
 // lines and lines starting with '#' are skipped.
 //   change <name> <UUID> <UNPUBLISHED|OFFICIALIZED|REJECTED> <description: the rest of the line>
 //   operation <CUT|CONSTRAIN|EXTEND> <change name>
-struct ChangeSpec {
+struct ChangeEntry {
   std::string name, uuid, description;
   ORXICfgChangeApplicability::PublicationStatus status;
 };
-struct OperationSpec {
+struct OperationEntry {
   PLMCfgEeExpressionOperation::OperationKind kind;
   std::string change;
 };
 struct ChangeList {
-  std::vector<ChangeSpec> changes;
-  std::optional<OperationSpec> operation;
+  std::vector<ChangeEntry> changes;
+  std::optional<OperationEntry> operation;
 };
 
 const struct {
@@ -227,12 +230,12 @@ ChangeList ReadChangeList(const fs::path& in_file, const std::string& in_step) {
       PLMCfgInGuid guid;
       if (FAILED(PLMCfgConversionServices::ConvertStringToGuid(PLMCfgInString(words[2].first), guid)))
         fail(words[2].second, "not a UUID: \"" + words[2].first + "\"");
-      ChangeSpec change{words[1].first, words[2].first, rest, ORXICfgChangeApplicability::UNPUBLISHED};
+      ChangeEntry change{words[1].first, words[2].first, rest, ORXICfgChangeApplicability::UNPUBLISHED};
       bool known = false;
       for (const auto& s : kStatuses)
         if (words[3].first == s.name) change.status = s.status, known = true;
       if (!known) fail(words[3].second, "unknown status \"" + words[3].first + "\" (UNPUBLISHED, OFFICIALIZED or REJECTED)");
-      for (const ChangeSpec& c : list.changes)
+      for (const ChangeEntry& c : list.changes)
         if (c.name == change.name) fail(words[1].second, "change \"" + change.name + "\" is listed twice");
       list.changes.push_back(change);
     } else if (words[0].first == "operation") {
@@ -244,7 +247,7 @@ ChangeList ReadChangeList(const fs::path& in_file, const std::string& in_step) {
       for (const auto& k : kKinds)
         if (words[1].first == k.name) kind = k.kind;
       if (!kind) fail(words[1].second, "unknown operation \"" + words[1].first + "\" (CUT, CONSTRAIN or EXTEND)");
-      list.operation = OperationSpec{*kind, words[2].first};
+      list.operation = OperationEntry{*kind, words[2].first};
       operationLine = lineNumber;
       operationColumn = words[2].second;
     } else {
@@ -253,7 +256,7 @@ ChangeList ReadChangeList(const fs::path& in_file, const std::string& in_step) {
   }
   if (list.operation) {
     bool listed = false;
-    for (const ChangeSpec& c : list.changes) listed = listed || c.name == list.operation->change;
+    for (const ChangeEntry& c : list.changes) listed = listed || c.name == list.operation->change;
     if (!listed)
       throw Failure(in_step, At(in_file, operationLine, operationColumn,
                                 "the operation's change \"" + list.operation->change + "\" is not listed"));
@@ -347,8 +350,7 @@ std::string Join(std::vector<std::string> in_items) {
 
 void Step(int in_number, const char* in_title) { std::printf("\n== Step %d: %s ==\n", in_number, in_title); }
 
-int Run(const fs::path& in_data) {
-  const fs::path& data = in_data;
+int Run(const fs::path& data) {
   std::printf("ORXCfgExpressions walk-through: records and XML in, engine forms out\n");
   std::printf("Data: %s\n", data.string().c_str());
 
@@ -366,16 +368,9 @@ int Run(const fs::path& in_data) {
     AddDictionaryNames(xml, names);
   }
   {
-    PLMCfgEeExpressionContext* pContext = nullptr;
-    PLMCfgXMLV2IModelerContext* pModeler = nullptr;
-    PLMCfgXMLV2ParserError error;
-    PLMCfgInSet created(PLMCfgInObject::sType());
-    const HRESULT rc = KS::BuildEngineExpressionContext(records, pContext, error, created, pModeler, 1);
-    created.DeleteAll();
-    delete pContext;
-    delete pModeler;
-    CheckXml(rc, step, "BuildEngineExpressionContext",
-             FAILED(rc) ? DictionaryMistake(modelFiles, records.listXMLDicos) : "");
+    const BuiltContext built(records);
+    CheckXml(built.rc, step, "BuildEngineExpressionContext",
+             FAILED(built.rc) ? DictionaryMistake(modelFiles, records.listXMLDicos) : "");
   }
   for (size_t i = 0; i < models.size(); ++i)
     std::printf("  model %-5s %s  (models/%s)\n", models[i].name.c_str(), models[i].uuid.c_str(),
@@ -388,7 +383,7 @@ int Run(const fs::path& in_data) {
   Step(2, "make the change records from their XML");
   const ChangeList changeList = ReadChangeList(data / "changes" / "changes.txt", step);
   std::vector<Named> changes;
-  for (const ChangeSpec& c : changeList.changes) {
+  for (const ChangeEntry& c : changeList.changes) {
     std::vector<ORXCfgExpressionData> expression;
     const fs::path file = data / "changes" / (c.name + ".xml");
     const std::vector<ORXUnicodeString> text{ORXUnicodeString(ReadFile(file, step))};
@@ -414,13 +409,10 @@ int Run(const fs::path& in_data) {
   step = "step 3 (record context)";
   Step(3, "build the engine context from the records");
   {
-    PLMCfgEeExpressionContext* pContext = nullptr;
-    PLMCfgXMLV2IModelerContext* pModeler = nullptr;
-    PLMCfgXMLV2ParserError error;
-    PLMCfgInSet created(PLMCfgInObject::sType());
-    const HRESULT rc = KS::BuildEngineExpressionContext(records, pContext, error, created, pModeler, 1);
+    const BuiltContext built(records);
+    PLMCfgEeExpressionContext* const pContext = built.pContext;
     std::string modelsHeld, changesHeld;
-    if (SUCCEEDED(rc)) {
+    if (SUCCEEDED(built.rc)) {
       for (const Named& m : models) {
         PLMCfgInGuid guid;
         PLMCfgEeModelDico* pModel = nullptr;
@@ -433,10 +425,7 @@ int Run(const fs::path& in_data) {
         if (pContext->GetChange(PLMCfgInString(c.name), pChange) == S_OK && pChange) changesHeld += " " + c.name;
       }
     }
-    created.DeleteAll();
-    delete pContext;
-    delete pModeler;
-    Check(rc, step, "BuildEngineExpressionContext", error.message.str());
+    Check(built.rc, step, "BuildEngineExpressionContext", built.error.message.str());
     std::printf("  context holds models:%s\n", modelsHeld.c_str());
     std::printf("  context holds changes:%s\n", changesHeld.c_str());
   }
@@ -462,7 +451,7 @@ int Run(const fs::path& in_data) {
   // 5. The change operation of changes/changes.txt on every record.
   step = "step 5 (change operation)";
   Step(5, "apply a change operation to every record");
-  if (const std::optional<OperationSpec>& operation = changeList.operation) {
+  if (const std::optional<OperationEntry>& operation = changeList.operation) {
     const ORXCfgChangeRefData* pOperand = nullptr;
     for (const ORXCfgChangeRefData& c : records.listChangeRefs)
       if (c.m_name == ORXUnicodeString(operation->change)) pOperand = &c;
