@@ -1,5 +1,6 @@
 #include "PLMCfgPLMModelExprDataMgr.h"
 
+#include <unordered_map>
 #include <unordered_set>
 
 #include "PLMCfgBinaryExprData.h"
@@ -45,9 +46,17 @@ public:
   }
 
 private:
+  // Each list's objects are also kept in a hash set (filled from the list
+  // on first use), so that adding stays linear in what is walked.
   HRESULT Add(PLMCfgInList& io_list, PLMCfgInObject* in_object) {
-    if (!in_object || io_list.Contains(in_object)) return S_OK;
-    return io_list.PutBack(in_object);
+    if (!in_object) return S_OK;
+    auto it = m_inList.find(&io_list);
+    if (it == m_inList.end())
+      it = m_inList.emplace(&io_list, std::unordered_set<const PLMCfgInObject*>(io_list.begin(), io_list.end())).first;
+    if (it->second.count(in_object)) return S_OK;
+    RETURN_IF_FAILED(io_list.PutBack(in_object));
+    it->second.insert(in_object);
+    return S_OK;
   }
   // Criteria go to list 1, or to list 6 while inside a referenced effectivity.
   HRESULT Criterion(PLMCfgInObject* in_object) {
@@ -173,6 +182,7 @@ private:
   const PLMCfgEeExpressionContext& m_context;
   PLMCfgBinaryExprData& m_data;
   std::unordered_set<const PLMCfgEeEffectivity*> m_followed;
+  std::unordered_map<const PLMCfgInList*, std::unordered_set<const PLMCfgInObject*>> m_inList;
   int m_depth = 0;  // > 0 inside the expression of a referenced effectivity
 };
 

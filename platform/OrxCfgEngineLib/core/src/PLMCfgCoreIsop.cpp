@@ -445,8 +445,11 @@ struct GroupSet {
 // Reads the disjuncts of a formula node as group cubes.
 class RowReader {
 public:
-  RowReader(const Encoding& enc, BddManager& mgr, const Formula& f)
-      : m_enc(enc), m_mgr(mgr), m_f(f), m_groupOfVar(GroupOfVar(enc)) {}
+  RowReader(const Encoding& enc, const Formula& f) : m_enc(enc), m_f(f) {
+    const std::vector<EncodingGroup>& groups = enc.Groups();
+    m_firstGroup.assign(enc.DomainCount(), 0);
+    for (uint32_t gi = groups.size(); gi-- > 0;) m_firstGroup[groups[gi].domain] = gi;
+  }
 
   // The disjuncts of in_root (nested Ors flattened; FALSE ones left out),
   // each as a product of group sets; a product with one factor that is
@@ -652,39 +655,83 @@ private:
     return S_OK;
   }
 
-  // An atom's values, read from the cubes of its BDD (a few bits of one group).
+  // An atom's values on its group, read from the encoding's description of
+  // its domain (as AtomToBdd does); kMixed for an atom on several groups (a
+  // set of independent options) or one that does not fit its domain, which
+  // the ISOP then reads or refuses.
   HRESULT AtomSet(const Atom& in_atom, GroupSet& out) {
-    BddRef b;
-    HRESULT hr = m_enc.AtomToBdd(m_mgr, in_atom, b);
-    if (FAILED(hr)) return hr;
-    if (b == m_mgr.False() || b == m_mgr.True()) {
-      out.state = b == m_mgr.True() ? GroupSet::kTrue : GroupSet::kFalse;
-      return S_OK;
-    }
-    std::vector<BitCube> cubes;
-    if (FAILED(hr = ComputeIsop(m_mgr, b, b, kDefaultMaxCubes, cubes))) return hr;
-    const std::vector<EncodingGroup>& groups = m_enc.Groups();
-    std::vector<bool> values;
     out.state = GroupSet::kMixed;
-    for (const BitCube& c : cubes) {
-      for (const BddLiteral& l : c)
-        if (l.var >= m_groupOfVar.size() || m_groupOfVar[l.var] != m_groupOfVar[cubes[0][0].var]) return S_OK;
-      const uint32_t g = m_groupOfVar[cubes[0][0].var];
-      std::vector<bool> v = m_enc.GroupValuesOfCube(groups[g], c);
-      if (values.empty()) values = v;
-      else
-        for (size_t i = 0; i < v.size(); ++i) values[i] = values[i] || v[i];
-      out.group = g;
+    const uint32_t d = in_atom.domain;
+    if (d >= m_firstGroup.size()) return S_OK;
+    const std::vector<EncodingGroup>& groups = m_enc.Groups();
+    const EncodingGroup& g = groups[m_firstGroup[d]];
+    const DomainDesc& desc = m_enc.Desc(d);
+    std::vector<bool> values;
+    switch (in_atom.kind) {
+      case AtomKind::kOption:
+      case AtomKind::kOptionSet: {
+        if (desc.kind != DomainKind::kExclusiveFeature && desc.kind != DomainKind::kFeature) return S_OK;
+        std::vector<uint32_t> opts =
+            in_atom.kind == AtomKind::kOption ? std::vector<uint32_t>{in_atom.option} : in_atom.options;
+        std::sort(opts.begin(), opts.end());
+        opts.erase(std::unique(opts.begin(), opts.end()), opts.end());
+        if (!opts.empty() && opts.back() >= desc.size) return S_OK;
+        if (g.optionBit) {
+          if (opts.size() > 1) return S_OK;  // several bits
+          if (!opts.empty()) {
+            out.group = m_firstGroup[d] + opts[0];
+            values = {false, true};
+          }
+          break;
+        }
+        out.group = m_firstGroup[d];
+        values.assign(g.valueCount, false);
+        for (uint32_t o : opts) values[o] = true;
+        break;
+      }
+      case AtomKind::kRange: {
+        if (desc.kind != DomainKind::kOrdered) return S_OK;
+        const std::vector<int64_t>& b = desc.boundaries;
+        auto isPoint = [&b](int64_t v) { return std::binary_search(b.begin(), b.end(), v); };
+        uint32_t lo = 0, hi = static_cast<uint32_t>(b.size());
+        if (in_atom.range.from != kNoLowerBound) {
+          if (!isPoint(in_atom.range.from)) return S_OK;
+          lo = m_enc.PositionOf(d, in_atom.range.from);
+        }
+        if (in_atom.range.to && *in_atom.range.to != INT64_MAX) {
+          if (!isPoint(*in_atom.range.to + 1)) return S_OK;
+          hi = m_enc.PositionOf(d, *in_atom.range.to);
+        }
+        out.group = m_firstGroup[d];
+        values.assign(g.valueCount, false);
+        for (uint32_t p = lo; p <= hi && p < values.size(); ++p) values[p] = true;
+        break;
+      }
+      case AtomKind::kTree: {
+        if (desc.kind != DomainKind::kTree || in_atom.element >= desc.size) return S_OK;
+        const std::vector<uint32_t>& pre = m_enc.TreePreorder(d);
+        const uint32_t first = pre[in_atom.element];
+        const uint32_t end = in_atom.withDescendants ? first + m_enc.TreeSubtreeSize(d)[in_atom.element] : first + 1;
+        out.group = m_firstGroup[d];
+        values.assign(g.valueCount, false);
+        for (uint32_t x = 0; x < desc.size; ++x) values[x] = pre[x] >= first && pre[x] < end;
+        break;
+      }
     }
-    out.state = GroupSet::kGroup;
-    out.values = Pack(values);
+    if (std::find(values.begin(), values.end(), true) == values.end()) {
+      out.state = GroupSet::kFalse;
+    } else if (std::find(values.begin(), values.end(), false) == values.end()) {
+      out.state = GroupSet::kTrue;
+    } else {
+      out.state = GroupSet::kGroup;
+      out.values = Pack(values);
+    }
     return S_OK;
   }
 
   const Encoding& m_enc;
-  BddManager& m_mgr;
   const Formula& m_f;
-  std::vector<uint32_t> m_groupOfVar;
+  std::vector<uint32_t> m_firstGroup;  // of each domain
   std::unordered_map<FormulaRef, GroupSet> m_sets;
 };
 
@@ -693,7 +740,7 @@ private:
 HRESULT RowCover(const Encoding& enc, BddManager& mgr, BddRef f, const Formula& in_formula, FormulaRef in_root,
                  size_t in_maxCubes, std::vector<GroupCube>& out_cubes) {
   out_cubes.clear();
-  RowReader reader(enc, mgr, in_formula);
+  RowReader reader(enc, in_formula);
   std::vector<std::vector<FormulaRef>> factors;
   std::vector<GroupCube> rows;
   HRESULT hr = reader.Rows(in_root, in_maxCubes, factors, rows);
