@@ -1,5 +1,5 @@
 // Sums of products: how bit cubes come back as semantic literals, the cap,
-// and the interval contract.
+// the interval contract, and covers read from a formula's own rows.
 #include <gtest/gtest.h>
 
 #include "PLMCfgCoreFormula.h"
@@ -27,6 +27,34 @@ struct Fixture {
   }
   Encoding enc;
 };
+
+// A semantic sum of products back as a formula, to compare meanings.
+FormulaRef FormulaOf(Formula& f, const std::vector<SemanticCube>& in_sop) {
+  std::vector<FormulaRef> cubes;
+  for (const SemanticCube& c : in_sop) {
+    std::vector<FormulaRef> lits;
+    for (const DomainLiteral& l : c) {
+      std::vector<FormulaRef> alts;
+      switch (l.kind) {
+        case LiteralKind::kOptionIn: alts.push_back(f.AddAtom(Atom::OptionSet(l.domain, l.options))); break;
+        case LiteralKind::kOptionBit: {
+          FormulaRef a = f.AddAtom(Atom::Option(l.domain, l.option));
+          alts.push_back(l.positive ? a : f.Not(a));
+          break;
+        }
+        case LiteralKind::kRangeIn:
+          for (const ValueRange& r : l.ranges) alts.push_back(f.AddAtom(Atom::Range(l.domain, r)));
+          break;
+        case LiteralKind::kTreeIn:
+          for (const TreeItem& t : l.items) alts.push_back(f.AddAtom(Atom::Tree(l.domain, t.element, t.withDescendants)));
+          break;
+      }
+      lits.push_back(f.Or(alts));
+    }
+    cubes.push_back(f.And(lits));
+  }
+  return f.Or(cubes);
+}
 
 }  // namespace
 
@@ -103,4 +131,71 @@ TEST(PLMCfgCoreIsop, CapAndIntervalAreEnforced) {
   small.SetNodeBudget(small.InternalNodes());
   EXPECT_EQ(E_OUTOFMEMORY, ComputeIsop(small, any, any, 1000, cubes));
   EXPECT_TRUE(cubes.empty());
+}
+
+TEST(PLMCfgCoreIsop, RowsOfTheFormulaAreTheCoverWhenTheyCanBe) {
+  Fixture fx;
+  Formula f;
+  auto opt = [&f](uint32_t d, uint32_t o) { return f.AddAtom(Atom::Option(d, o)); };
+  const FormulaRef r1019 = f.AddAtom(Atom::Range(1, ValueRange{10, 19}));
+  const FormulaRef sub2 = f.AddAtom(Atom::Tree(2, 2, true));
+  struct Case {
+    const char* what;
+    FormulaRef root;
+    size_t cubes;  // expected cover size
+  };
+  const Case cases[] = {
+      {"a row containing the others", f.Or({f.And(opt(0, 1), opt(3, 0)), f.And(opt(0, 2), opt(3, 0)),
+                                            f.AddAtom(Atom::OptionSet(0, {1, 2}))}), 1},
+      // The third row lies in the union of the two it overlaps, in neither alone.
+      {"a consensus row", f.Or({f.And(opt(0, 1), r1019), f.And(f.Not(opt(0, 1)), opt(3, 0)), f.And(r1019, opt(3, 0))}), 2},
+      {"rows under TRUE and a common factor", f.And({f.True(), opt(3, 0), f.Or(f.And(opt(0, 1), sub2), f.And(opt(0, 2), sub2))}), 1},
+      {"factors on one group intersected", f.Or(f.And({opt(0, 1), f.Or(opt(0, 1), opt(0, 2)), r1019}),
+                                                f.And(opt(0, 1), opt(0, 2))), 1},
+      {"a negated range and a tree path", f.Or(f.Not(r1019), f.Or(f.AddAtom(Atom::Tree(2, 3, false)), sub2)), 2},
+      {"not rows (exclusive-or)", f.Xor(opt(0, 1), opt(3, 0)), 2},
+      {"TRUE and FALSE", f.Or(f.False(), f.And(opt(0, 1), f.Not(opt(0, 1)))), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BddManager mgr(fx.enc.VarCount());
+    BddRef b;
+    ASSERT_EQ(S_OK, FormulaToBdd(fx.enc, mgr, f, c.root, b));
+    std::vector<SemanticCube> rows, isop;
+    ASSERT_EQ(S_OK, ComputeSemanticSop(fx.enc, mgr, b, f, c.root, kDefaultMaxCubes, rows));
+    ASSERT_EQ(S_OK, ComputeSemanticSop(fx.enc, mgr, b, kDefaultMaxCubes, isop));
+    EXPECT_EQ(c.cubes, rows.size());
+    EXPECT_LE(rows.size(), std::max<size_t>(isop.size(), 1));
+    Formula back;
+    BddRef again;
+    ASSERT_EQ(S_OK, FormulaToBdd(fx.enc, mgr, back, FormulaOf(back, rows), again));
+    EXPECT_EQ(b, again);
+  }
+  // The rows themselves, not the ISOP (F0 = 1 or F3 = 0): under TRUE, the
+  // first row keeps its second literal.
+  BddManager mgr(fx.enc.VarCount());
+  BddRef b;
+  const FormulaRef kept = f.And(f.True(), f.Or(f.And(opt(0, 1), f.Not(opt(3, 0))), opt(3, 0)));
+  ASSERT_EQ(S_OK, FormulaToBdd(fx.enc, mgr, f, kept, b));
+  std::vector<SemanticCube> own;
+  ASSERT_EQ(S_OK, ComputeSemanticSop(fx.enc, mgr, b, f, kept, kDefaultMaxCubes, own));
+  ASSERT_EQ(2u, own.size());
+  EXPECT_EQ(2u, own[0].size());
+  EXPECT_EQ((std::vector<uint32_t>{1, 2}), own[0][1].options);
+  // A root that is not f's formula: its rows are not taken, f's ISOP is.
+  const FormulaRef other = f.Or(opt(0, 1), opt(0, 2));
+  ASSERT_EQ(S_OK, FormulaToBdd(fx.enc, mgr, f, f.And(opt(0, 1), r1019), b));
+  std::vector<SemanticCube> sop;
+  ASSERT_EQ(S_OK, ComputeSemanticSop(fx.enc, mgr, b, f, other, kDefaultMaxCubes, sop));
+  Formula back;
+  BddRef again;
+  ASSERT_EQ(S_OK, FormulaToBdd(fx.enc, mgr, back, FormulaOf(back, sop), again));
+  EXPECT_EQ(b, again);
+  // More rows than the cap, none of them redundant: the ISOP's answer.
+  std::vector<FormulaRef> many;
+  for (uint32_t o = 0; o < 4; ++o) many.push_back(f.And(opt(0, o), f.AddAtom(Atom::Tree(2, o, false))));
+  const FormulaRef wide = f.Or(many);
+  ASSERT_EQ(S_OK, FormulaToBdd(fx.enc, mgr, f, wide, b));
+  EXPECT_EQ(E_OUTOFMEMORY, ComputeSemanticSop(fx.enc, mgr, b, f, wide, 3, sop));
+  EXPECT_TRUE(sop.empty());
 }

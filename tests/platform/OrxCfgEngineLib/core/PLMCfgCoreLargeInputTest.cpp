@@ -1,12 +1,13 @@
 // Large encodings through the whole core on a 256 KB stack: nothing in the
-// BDD operations, the formula translation or the SAT encoding may recurse
-// once per bit.
+// BDD operations, the formula translation, the covers or the SAT encoding
+// may recurse once per bit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "PLMCfgCoreDecider.h"
 #include "PLMCfgCoreFormula.h"
+#include "PLMCfgCoreIsop.h"
 #include "SmallStackThread.h"
 
 using namespace PLMCfgCore;
@@ -70,6 +71,36 @@ TEST(PLMCfgCoreLargeInput, EffectivityOverSixThousandFeaturesOnASmallStack) {
       EXPECT_FALSE(answer);
       EXPECT_EQ(S_OK, dec.Implies(f, effectivity, looser, answer, &path));
       EXPECT_TRUE(answer);
+    }
+  });
+}
+
+TEST(PLMCfgCoreLargeInput, CoversOfSixThousandLiteralRowsOnASmallStack) {
+  // Two rows that each fix all 6 000 two-option features, disjoint: the
+  // ISOP walks every bit below the other, and the rows are their own cover.
+  const uint32_t kFeatures = 6000;
+  Encoding enc;
+  ASSERT_EQ(S_OK, Encoding::Build(std::vector<DomainDesc>(kFeatures, DomainDesc::ExclusiveFeature(2)),
+                                  ValidityMode::kValid, enc));
+  Formula f;
+  std::vector<FormulaRef> rows;
+  for (uint32_t r = 0; r < 2; ++r) {
+    std::vector<FormulaRef> row;
+    for (uint32_t d = 0; d < kFeatures; ++d) row.push_back(f.AddAtom(Atom::Option(d, (d + r) % 2)));
+    rows.push_back(f.And(row));
+  }
+  const FormulaRef root = f.Or(rows);
+  OrxTest::RunOnSmallStack([&] {
+    BddManager mgr(enc.VarCount());
+    BddRef b;
+    ASSERT_EQ(S_OK, FormulaToBdd(enc, mgr, f, root, b));
+    std::vector<SemanticCube> isop, own;
+    ASSERT_EQ(S_OK, ComputeSemanticSop(enc, mgr, b, kDefaultMaxCubes, isop));
+    ASSERT_EQ(S_OK, ComputeSemanticSop(enc, mgr, b, f, root, kDefaultMaxCubes, own));
+    for (const auto* sop : {&isop, &own}) {
+      ASSERT_EQ(2u, sop->size());
+      EXPECT_EQ(size_t(kFeatures), (*sop)[0].size());
+      EXPECT_EQ(size_t(kFeatures), (*sop)[1].size());
     }
   });
 }
