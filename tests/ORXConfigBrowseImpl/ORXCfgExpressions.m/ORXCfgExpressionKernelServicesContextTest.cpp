@@ -113,6 +113,16 @@ TEST(ORXCfgExpressionKernelServicesContext, BuildsEngineContextsFromRecords) {
       {"malformed second dictionary", [] { return Dicos({"Bike.xml", "Malformed.xml"}); }, E_INVALIDARG, {}, {},
        {"ERROR: ORXCfgXMLModelDicoParser::Read FAILED !",
         "ERROR: bad value \"maybe\" of attribute \"Exclusive\" on \"Feature\": expected true or false (line 3, column 3 of the dictionary of model Broken at position 2)"}},
+      {"dictionary without a model name",
+       [] {
+         ORXCfgExpressionContext r;
+         r.listXMLDicos.push_back(ORXUnicodeString("<?xml version=\"1.0\"?>\n<ModelDictionary Id=\"x\" Names=\"Van\"/>"));
+         return r;
+       },
+       E_INVALIDARG,
+       {},
+       {},
+       {"ERROR: ORXCfgXMLModelDicoParser::Read FAILED !", "ERROR: unknown attribute \"Names\" on \"ModelDictionary\" (line 2, column 1 of the dictionary at position 1)"}},
       {"unreadable change UUID",
        [] {
          ORXCfgExpressionContext r;
