@@ -234,7 +234,8 @@ ChangeList ReadChangeList(const fs::path& in_file, const std::string& in_step) {
       bool known = false;
       for (const auto& s : kStatuses)
         if (words[3].first == s.name) change.status = s.status, known = true;
-      if (!known) fail(words[3].second, "unknown status \"" + words[3].first + "\" (UNPUBLISHED, OFFICIALIZED or REJECTED)");
+      if (!known)
+        fail(words[3].second, "unknown status \"" + words[3].first + "\" (UNPUBLISHED, OFFICIALIZED or REJECTED)");
       for (const ChangeEntry& c : list.changes)
         if (c.name == change.name) fail(words[1].second, "change \"" + change.name + "\" is listed twice");
       list.changes.push_back(change);
@@ -443,7 +444,8 @@ int Run(const fs::path& data) {
   }
   std::vector<ORXCfgExpressionData> effectivities;
   const HRESULT filled = KS::setEffectivitiesExpressionData(records, texts, CfgDomain_ConfigChange, effectivities);
-  CheckXml(filled, step, "setEffectivitiesExpressionData", FAILED(filled) ? ExpressionMistake(records, files, texts) : "");
+  CheckXml(filled, step, "setEffectivitiesExpressionData",
+           FAILED(filled) ? ExpressionMistake(records, files, texts) : "");
   for (size_t i = 0; i < effectivities.size(); ++i)
     std::printf("  record %zu %-10s from effectivities/%s\n", i + 1, labels[i].c_str(),
                 files[i].filename().string().c_str());

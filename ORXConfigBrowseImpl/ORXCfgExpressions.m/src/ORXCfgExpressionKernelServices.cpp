@@ -301,9 +301,9 @@ HRESULT ORXCfgExpressionKernelServices::BuildEngineExpressionContext(
       std::unique_ptr<PLMCfgEeModelDico> dico(pRead);  // ours until the context takes it
       if (FAILED(rc)) {
         ORX_CFG_TRACE_ERROR("ERROR: ORXCfgXMLModelDicoParser::Read FAILED !");
-        const std::string model = RootName(cit->str());
-        TraceParserMessage(io_parserError, (model.empty() ? std::string("the dictionary") : "the dictionary of model " + model) +
-                                               " at position " + std::to_string(position));
+        std::string input = "the dictionary";
+        if (const std::string model = RootName(cit->str()); !model.empty()) input += " of model " + model;
+        TraceParserMessage(io_parserError, input + " at position " + std::to_string(position));
       } else if (!dico) {
         rc = E_FAIL;
         ORX_CFG_TRACE_ERROR("ERROR: Unexpexcted NULL PLMCfgEeModelDico pointer returned by XML Parsing of XML Dico.");

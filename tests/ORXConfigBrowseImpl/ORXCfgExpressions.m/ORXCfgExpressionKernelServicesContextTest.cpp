@@ -109,20 +109,24 @@ TEST(ORXCfgExpressionKernelServicesContext, BuildsEngineContextsFromRecords) {
       // The parser's message follows, naming the dictionary's model and position.
       {"malformed dictionary", [] { return Dicos({"Malformed.xml"}); }, E_INVALIDARG, {}, {},
        {"ERROR: ORXCfgXMLModelDicoParser::Read FAILED !",
-        "ERROR: bad value \"maybe\" of attribute \"Exclusive\" on \"Feature\": expected true or false (line 3, column 3 of the dictionary of model Broken at position 1)"}},
+        "ERROR: bad value \"maybe\" of attribute \"Exclusive\" on \"Feature\": expected true or false "
+        "(line 3, column 3 of the dictionary of model Broken at position 1)"}},
       {"malformed second dictionary", [] { return Dicos({"Bike.xml", "Malformed.xml"}); }, E_INVALIDARG, {}, {},
        {"ERROR: ORXCfgXMLModelDicoParser::Read FAILED !",
-        "ERROR: bad value \"maybe\" of attribute \"Exclusive\" on \"Feature\": expected true or false (line 3, column 3 of the dictionary of model Broken at position 2)"}},
+        "ERROR: bad value \"maybe\" of attribute \"Exclusive\" on \"Feature\": expected true or false "
+        "(line 3, column 3 of the dictionary of model Broken at position 2)"}},
       {"dictionary without a model name",
        [] {
          ORXCfgExpressionContext r;
-         r.listXMLDicos.push_back(ORXUnicodeString("<?xml version=\"1.0\"?>\n<ModelDictionary Id=\"x\" Names=\"Van\"/>"));
+         r.listXMLDicos.push_back(
+             ORXUnicodeString("<?xml version=\"1.0\"?>\n<ModelDictionary Id=\"x\" Names=\"Van\"/>"));
          return r;
        },
        E_INVALIDARG,
        {},
        {},
-       {"ERROR: ORXCfgXMLModelDicoParser::Read FAILED !", "ERROR: unknown attribute \"Names\" on \"ModelDictionary\" (line 2, column 1 of the dictionary at position 1)"}},
+       {"ERROR: ORXCfgXMLModelDicoParser::Read FAILED !",
+        "ERROR: unknown attribute \"Names\" on \"ModelDictionary\" (line 2, column 1 of the dictionary at position 1)"}},
       {"unreadable change UUID",
        [] {
          ORXCfgExpressionContext r;

@@ -93,7 +93,8 @@ TEST(ORXCfgExpressionKernelServicesExport, FailuresLeaveTheOutputUntouched) {
        {"ERROR: generateCfgBinaryExprData failed"}, ""},
       {"engine context cannot be built", "Malformed.xml", &effectivity, 2, 2, {}, E_INVALIDARG,
        {"ERROR: ORXCfgXMLModelDicoParser::Read FAILED !",
-        "ERROR: bad value \"maybe\" of attribute \"Exclusive\" on \"Feature\": expected true or false (line 3, column 3 of the dictionary of model Broken at position 2)",
+        "ERROR: bad value \"maybe\" of attribute \"Exclusive\" on \"Feature\": expected true or false "
+        "(line 3, column 3 of the dictionary of model Broken at position 2)",
         "ERROR: BuildEngineExpressionContext failed"},
        ""},
   };
