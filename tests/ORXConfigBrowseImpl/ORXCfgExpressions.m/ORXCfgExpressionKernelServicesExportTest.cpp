@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ORXCfgExpressionComparisonServices.h"
 #include "ORXCfgExpressionKernelServicesTestSupport.h"
 #include "PLMCfgEeChangeExpression.h"
 #include "PLMCfgEeEffectivityExpression.h"
@@ -219,6 +220,12 @@ TEST(ORXCfgExpressionKernelServicesExport, RoundTripThroughViewsAndModels) {
                                                              PLMCfgEeExpressionOperation::CUT, decoupled, 1),
             S_OK);
   data.push_back(decoupled[0]);
+  // TRUE on Bike only (so FALSE on Car).
+  std::vector<ORXCfgExpressionData> onBike;
+  ASSERT_EQ(ORXCfgExpressionKernelServices::setEffectivitiesExpressionData(
+                records, std::vector<ORXUnicodeString>{Eff(Ctx("Bike", "<True/>"))}, CfgDomain_ConfigChange, onBike),
+            S_OK);
+  data.push_back(onBike[0]);
   BuiltContext oracle(records);
   ASSERT_EQ(oracle.rc, S_OK);
   auto source = [](const Config& c) { return On(c, "Bike") ? Takes(c, "Red") : Takes(c, "Petrol"); };
@@ -240,6 +247,8 @@ TEST(ORXCfgExpressionKernelServicesExport, RoundTripThroughViewsAndModels) {
       {1, 4, CfgEffectivityView_Source, {kBike}, [&](const Config& c) { return On(c, "Bike") && source(c); }},
       // Domain 5 is neither projected nor limited to the listed models.
       {1, 5, CfgEffectivityView_Projected, {kBike}, source},
+      // A listed model without criteria stays FALSE.
+      {2, 2, CfgEffectivityView_Current, {kCar}, [](const Config&) { return false; }},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE("domain " + std::to_string(row.domain) + ", view " + std::to_string(row.view) + ", " +
@@ -260,5 +269,89 @@ TEST(ORXCfgExpressionKernelServicesExport, RoundTripThroughViewsAndModels) {
     const auto* multi = PLMCfgEeMultiModelExpression::cast(pRead);
     ASSERT_NE(multi, nullptr);
     EXPECT_TRUE(Means(*oracle.pContext, *multi, 0, row.means)) << xml.str();
+  }
+}
+
+namespace {
+
+// A change record whose expression is the given change XML, written by the
+// kernel services in a context of the same dictionaries.
+ORXCfgChangeRefData ChangeOf(const char* in_name, const char* in_uuid,
+                             ORXICfgChangeApplicability::PublicationStatus in_status, const std::string& in_xml) {
+  std::vector<ORXCfgExpressionData> data;
+  EXPECT_EQ(ORXCfgExpressionKernelServices::setEffectivitiesExpressionData(
+                Dicos({"Bike.xml", "Car.xml"}),
+                std::vector<ORXUnicodeString>{ORXUnicodeString("<ChangeExpression>" + in_xml + "</ChangeExpression>")},
+                CfgDomain_ConfigChange, data),
+            S_OK);
+  return ORXCfgChangeRefData(in_name, "", in_uuid, data.empty() ? ORXCfgExpressionData() : data[0], in_status, 0);
+}
+
+ORXCfgExpressionData RecordOf(const ORXCfgExpressionContext& in_records, const ORXUnicodeString& in_xml) {
+  std::vector<ORXCfgExpressionData> data;
+  EXPECT_EQ(ORXCfgExpressionKernelServices::setEffectivitiesExpressionData(
+                in_records, std::vector<ORXUnicodeString>{in_xml}, CfgDomain_ConfigChange, data),
+            S_OK);
+  return data.empty() ? ORXCfgExpressionData() : data[0];
+}
+
+ORXBinary CompiledOf(const ORXCfgExpressionData& in_record) {
+  PLMCfgBioBuffer* p = nullptr;
+  EXPECT_EQ(PLMCfgConversionServices::ConvertStringToBinary(PLMCfgInString(in_record.compiledBin), p), S_OK);
+  std::unique_ptr<PLMCfgBioBuffer> buffer(p);
+  return buffer ? ORXBinary(buffer->GetData(), buffer->GetSize()) : ORXBinary();
+}
+
+std::string Date(const char* in_day) {
+  return std::string("<Dates><Single Name=\"") + in_day + "T00:00:00Z\"/></Dates>";
+}
+
+}  // namespace
+
+// What a record's XML says, read again, compiles to what the record means:
+// the view keeps the global criteria only when the models it does not list
+// imply them too, and a unit range open below reads back open.
+TEST(ORXCfgExpressionKernelServicesExport, WrittenTextReadsBackToTheSameFunction) {
+  ORXCfgExpressionContext records = Dicos({"Bike.xml", "Car.xml"});
+  records.listChangeRefs.push_back(ChangeOf("ECO-1", "00000000-0000-0000-0000-0000000ec001",
+                                            ORXICfgChangeApplicability::OFFICIALIZED, Ctx("Bike", "<True/>")));
+  records.listChangeRefs.push_back(ChangeOf("ECO-3", "00000000-0000-0000-0000-0000000ec003",
+                                            ORXICfgChangeApplicability::UNPUBLISHED,
+                                            "<Global>" + Date("2026-01-30") + "</Global>"));
+  const std::string unitsFrom5 = "<SerialSeries Type=\"Unit\" Name=\"Bike\"><Range From=\"5\"/></SerialSeries>";
+  struct Row {
+    const char* label;
+    ORXUnicodeString original;
+    ORXCfgEffectivityView view;
+    ORXUnicodeString expected;  // the original's meaning in the view, without operations
+  };
+  const Row rows[] = {
+      // Extended by ECO-3 (the 30th), then cut by ECO-1 (every Bike): Car holds on the 24th or the 30th.
+      {"global criteria not implied on the other models",
+       Eff("<Global>" + Date("2026-01-24") + "</Global><Operation Type=\"Extend\" Change=\"ECO-3\"/>"
+           "<Operation Type=\"Cut\" Change=\"ECO-1\"/>"),
+       CfgEffectivityView_Projected, Eff(Ctx("Bike", "<False/>") + Ctx("Car", Or(Date("2026-01-24"), Date("2026-01-30"))))},
+      {"unit range open below", Eff(Ctx("Bike", Not(unitsFrom5))), CfgEffectivityView_Current,
+       Eff(Ctx("Bike", Not(unitsFrom5)))},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    ORXUnicodeString xml;
+    ASSERT_EQ(ORXCfgExpressionKernelServices::GetXMLExpressionFromData(records, RecordOf(records, row.original),
+                                                                       CfgDomain_ConfigChange, row.view, xml),
+              S_OK);
+    const ORXBinary written = CompiledOf(RecordOf(records, xml)), expected = CompiledOf(RecordOf(records, row.expected));
+    for (PLMCfgComparisonMode mode : {PLMCfgComparisonMode_Encoding, PLMCfgComparisonMode_ValidConfigurations}) {
+      unsigned char equal = 7;
+      EXPECT_EQ(ORXCfgExpressionComparisonServices::IsEqual(written, expected, mode, equal), S_OK);
+      EXPECT_EQ(equal, 1) << "mode " << mode << "\n" << xml.str();
+      ORXListValORXBinary other;
+      other.Append(expected);
+      ORXListValORXBoolean including;
+      EXPECT_EQ(ORXCfgExpressionComparisonServices::IsIncluding(written, other, PLMCfgExpressionView_Current,
+                                                                PLMCfgExpressionView_Current, including, mode, mode),
+                S_OK);
+      EXPECT_EQ(including[1], 1);
+    }
   }
 }

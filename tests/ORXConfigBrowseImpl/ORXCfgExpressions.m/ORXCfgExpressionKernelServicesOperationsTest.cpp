@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ORXCfgExpressionKernelServicesTestSupport.h"
+#include "ORXCfgXMLExprParser.h"
 #include "PLMCfgEeChangeExpression.h"
+#include "PLMCfgXMLV2ExpressionData.h"
 
 using namespace kernel_test;
 using Records = std::vector<ORXCfgExpressionData>;
@@ -295,4 +299,62 @@ TEST(ORXCfgExpressionKernelServicesOperations, UndecouplableRecordKeepsDomain2) 
   EXPECT_EQ(stackOf(records[0], 4), -1);
   EXPECT_EQ(stackOf(records[1], 4), 1);
   EXPECT_EQ(stackOf(records[1], 2), -1);
+}
+
+// Removing the models whose criteria became explicitly false keeps the
+// meaning: when they were every model's criteria, the record stays FALSE on
+// every model (not TRUE), in its text, its binaries and its XML, whatever
+// the change's status; also through an XML operand.
+TEST(ORXCfgExpressionKernelServicesOperations, RemovingEveryFalseModelLeavesFalse) {
+  ORXCfgExpressionContext ctx = Records_();
+  ctx.listChangeRefs.push_back(
+      Change("C3", "00000000-0000-0000-0000-0000000cc003", ORXICfgChangeApplicability::REJECTED));
+  BuiltContext oracle(ctx);
+  ASSERT_EQ(oracle.rc, S_OK);
+  const ORXCfgExpressionData falseOnCar = RecordOf({{2, Eff(Ctx("Car", "<False/>"))}});
+  struct Row {
+    const char* label;
+    const ORXCfgChangeRefData* change;  // null: the XML operand
+    ORXUnicodeString operand;
+    ORXCfgExpressionData record;
+  };
+  const Row rows[] = {
+      {"Car: FALSE cut by an officialized change", &ctx.listChangeRefs[0], "", falseOnCar},
+      {"Car: FALSE cut by a rejected change", &ctx.listChangeRefs[1], "", falseOnCar},
+      {"TRUE cut by TRUE on each model", nullptr, Eff(Ctx("Bike", "<True/>") + Ctx("Car", "<True/>")),
+       ORXCfgExpressionData()},
+  };
+  const auto never = [](const Config&) { return false; };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    Records records{row.record};
+    CfgTraceCapture capture(kChannel);
+    ASSERT_EQ(row.change ? KS::performOperation(ctx, *row.change, PLMCfgEeExpressionOperation::CUT, records, 0)
+                         : KS::performOperation(ctx, row.operand, PLMCfgEeExpressionOperation::CUT, records, 0),
+              S_OK);
+    EXPECT_TRUE(HasLine(capture, kChannel, "Models with False expression were deleted from the effectivity"));
+    ReadBack back(records[0], *oracle.pContext);
+    ASSERT_NE(back.Domain(2), nullptr);
+    for (int view : {0, 1, 2}) EXPECT_TRUE(Means(*oracle.pContext, *back.Domain(2), view, never)) << view;
+
+    ORXUnicodeString xml;
+    ASSERT_EQ(KS::GetXMLExpressionFromData(ctx, records[0], CfgDomain_ConfigChange, CfgEffectivityView_Projected, xml),
+              S_OK);
+    PLMCfgXMLV2ExpressionData xmlData;
+    PLMCfgEeExpression* pRead = nullptr;
+    PLMCfgXMLV2ParserError error;
+    ASSERT_EQ(ORXCfgXMLExprParser::Read(xml, *oracle.pContext, xmlData, oracle.pModelerCtxt, pRead, error, 1, 0, 1, 1),
+              S_OK);
+    std::unique_ptr<PLMCfgEeExpression> read(pRead);
+    EXPECT_TRUE(Means(*oracle.pContext, *PLMCfgEeMultiModelExpression::cast(pRead), 0, never)) << xml.str();
+
+    PLMCfgBioBuffer* pCompiled = nullptr;
+    ASSERT_EQ(PLMCfgConversionServices::ConvertStringToBinary(PLMCfgInString(records[0].compiledBin), pCompiled), S_OK);
+    std::unique_ptr<PLMCfgBioBuffer> compiled(pCompiled);
+    std::list<PLMCfgInGuid> models;
+    ASSERT_EQ(KS::isEffectivityFalseOnModels(ORXBinary(compiled->GetData(), compiled->GetSize()),
+                                             CfgDomain_ConfigChange, CfgEffectivityView_Current, models),
+              S_OK);
+    EXPECT_EQ(models, (std::list<PLMCfgInGuid>{GuidOf(kBike), GuidOf(kCar)}));
+  }
 }

@@ -1,4 +1,5 @@
-// Queries on a compiled binary alone: revision information, valuated domains.
+// Queries on a compiled binary alone: revision information, valuated domains,
+// changes used, models where it is false, exclusive-or on evolution.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "ORXCfgExpressionComparisonServices.h"
 #include "ORXCfgExpressionKernelServicesTestSupport.h"
 #include "ORXCfgTypesConversionServices.h"
 #include "PLMCfgCompiledBinaryParser.h"
 #include "PLMCfgEeChangeExpression.h"
+#include "PLMCfgExpressionDBDataServices.h"
 #include "PLMCfgFltEffectivity.h"
 
 using namespace kernel_test;
@@ -289,4 +292,74 @@ TEST(ORXCfgExpressionKernelServicesQueries, ValuatedDomainsOfComputedBinaries) {
   EXPECT_EQ(Values(two), (std::vector<int>{2}));
   ASSERT_EQ(ORXCfgExpressionKernelServices::GetValuatedDomainsFromCPBin(domain2, decoupling, 1), S_OK);
   EXPECT_EQ(Values(decoupling), (std::vector<int>{4, 5}));
+}
+
+// A compiled binary records every model of the context it was compiled in:
+// comparisons count those models only, and false-on-models answers for each
+// of them, in every view; the changes of a binary are those of its
+// expression in whatever view it was compiled for, FALSE everywhere too.
+TEST(ORXCfgExpressionKernelServicesQueries, BinariesAnswerOverTheModelsOfTheirContext) {
+  const std::string from24 = "<Dates><Range From=\"2026-01-24T00:00:00Z\"/></Dates>";
+  struct Pair {
+    const char* label;
+    ORXUnicodeString a, b;
+  };
+  const Pair equal[] = {
+      {"global date against the same date on each model", Eff("<Global>" + from24 + "</Global>"),
+       Eff(Ctx("Bike", from24) + Ctx("Car", from24))},
+      {"TRUE on each model against no criteria", Eff(Ctx("Bike", "<True/>") + Ctx("Car", "<True/>")), Eff("")},
+  };
+  for (const Pair& p : equal) {
+    SCOPED_TRACE(p.label);
+    const ORXBinary a = Bytes(Record(p.a).compiledBin), b = Bytes(Record(p.b).compiledBin);
+    for (PLMCfgComparisonMode mode : {PLMCfgComparisonMode_Encoding, PLMCfgComparisonMode_ValidConfigurations}) {
+      unsigned char answer = 7;
+      EXPECT_EQ(ORXCfgExpressionComparisonServices::IsEqual(a, b, mode, answer), S_OK);
+      EXPECT_EQ(answer, 1) << "mode " << mode;
+    }
+  }
+
+  const ORXCfgExpressionContext ctx = WithChange();
+  std::vector<ORXCfgExpressionData> cut{Record(Eff(Ctx("Car", "<False/>")))};
+  ASSERT_EQ(ORXCfgExpressionKernelServices::performOperation(ctx, ctx.listChangeRefs[0],
+                                                             PLMCfgEeExpressionOperation::CUT, cut, 0),
+            S_OK);
+  struct Row {
+    const char* label;
+    ORXCfgExpressionData record;
+    ORXCfgExpressionKernelServices::ChangeIdSet changes;
+  };
+  const Row rows[] = {
+      {"global FALSE", Record(Eff("<Global><False/></Global>")), {}},
+      {"FALSE on Car, so on Bike too", Record(Eff(Ctx("Car", "<False/>"))), {}},
+      {"cut down to FALSE everywhere", cut[0], {GuidOf("00000000-0000-0000-0000-0000000cc001")}},
+  };
+  BuiltContext built(ctx);
+  ASSERT_EQ(built.rc, S_OK);
+  const std::vector<std::string> both{kBike, kCar};
+  for (const Row& row : rows) {
+    ReadBack back(row.record, *built.pContext);
+    ASSERT_EQ(back.rc, S_OK);
+    for (int view : {0, 1, 2, 3}) {  // engine views; 3: the three of them
+      SCOPED_TRACE(std::string(row.label) + ", compiled for view " + std::to_string(view));
+      PLMCfgBioBufferOut out;
+      ASSERT_EQ(PLMCfgExpressionDBDataServices::ComputeCompiledBinary(*back.pMap, *built.pContext, out,
+                                                                      PLMCfgInSet(PLMCfgEeModelDico::sType()), view),
+                S_OK);
+      const ORXBinary compiled = ORXCfgTypesConversionServices::ConvertBinary(out);
+      // The record's own binary is the one of view 1.
+      if (view == 1) EXPECT_EQ(compiled, Bytes(row.record.compiledBin));
+      const ORXCfgEffectivityView asked = view == 3 ? CfgEffectivityView_Unset : ORXCfgEffectivityView(view + 1);
+      std::list<PLMCfgInGuid> models;
+      ASSERT_EQ(ORXCfgExpressionKernelServices::isEffectivityFalseOnModels(compiled, CfgDomain_ConfigChange, asked,
+                                                                           models),
+                S_OK);
+      EXPECT_EQ(Uuids(models), both);
+      PLMCfgInString text;
+      ASSERT_EQ(PLMCfgConversionServices::ConvertBinaryToString(PLMCfgBioBuffer(out), text), S_OK);
+      ORXCfgExpressionKernelServices::ChangeIdSet changes{GuidOf(kUnknown)};
+      EXPECT_EQ(ORXCfgExpressionKernelServices::GetChangesFromCPBin(text.ToUnicodeString(), changes), S_OK);
+      EXPECT_EQ(changes, row.changes);
+    }
+  }
 }
