@@ -85,6 +85,10 @@ struct PLMCfgFltLiteral {
   bool positive = true;
   std::vector<PLMCfgFltRange> ranges;
   std::vector<std::pair<uint32_t, bool>> items;
+  bool operator==(const PLMCfgFltLiteral& o) const {
+    return criterion == o.criterion && options == o.options && option == o.option && positive == o.positive &&
+           ranges == o.ranges && items == o.items;
+  }
 };
 typedef std::vector<PLMCfgFltLiteral> PLMCfgFltCube;  // a conjunction; literals by ascending criterion
 typedef std::vector<PLMCfgFltCube> PLMCfgFltSop;      // a disjunction; empty: FALSE

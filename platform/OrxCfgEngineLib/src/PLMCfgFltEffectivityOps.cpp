@@ -308,19 +308,35 @@ HRESULT FalseOnModels(const PLMCfgFltEffectivity& in_eff, int in_domain, int in_
   std::vector<const PLMCfgFltEntry*> all;  // the binary's recorded models are those of every entry
   for (const PLMCfgFltEntry& e : in_eff.Entries()) all.push_back(&e);
   std::vector<PLMCfgInGuid> models = ListedModels(all);
+  // A model with the functions of an earlier one (a model the expression
+  // does not name) takes its answer: sameAs[i] is that earlier model.
+  std::vector<size_t> sameAs(models.size());
   std::vector<std::vector<FormulaRef>> roots(models.size());
-  for (size_t i = 0; i < models.size(); ++i)
-    for (const PLMCfgFltEntry* e : entries) roots[i].push_back(RootOf(m, 0, e->FunctionOf(models[i])));
+  for (size_t i = 0; i < models.size(); ++i) {
+    sameAs[i] = i;
+    for (size_t j = 0; j < i && sameAs[i] == i; ++j) {
+      bool same = sameAs[j] == j;
+      for (size_t k = 0; k < entries.size() && same; ++k)
+        same = entries[k]->FunctionOf(models[i]) == entries[k]->FunctionOf(models[j]);
+      if (same) sameAs[i] = j;
+    }
+    if (sameAs[i] == i)
+      for (const PLMCfgFltEntry* e : entries) roots[i].push_back(RootOf(m, 0, e->FunctionOf(models[i])));
+  }
   if (FAILED(hr = m.space.Build(m.f))) return hr;
   Decider decider(m.space.GetEncoding(), PLMCfgFltSemantics::DeciderOptionsOf(in_opt));
+  std::vector<bool> isFalse(models.size(), true);
   for (size_t i = 0; i < models.size(); ++i) {
-    bool any = false;
-    for (FormulaRef r : roots[i]) {
-      bool sat = false;
-      if (FAILED(hr = decider.Satisfiable(m.f, r, sat))) return hr;
-      any = any || sat;
+    if (sameAs[i] != i) {
+      isFalse[i] = isFalse[sameAs[i]];
+    } else {
+      for (FormulaRef r : roots[i]) {
+        bool sat = false;
+        if (FAILED(hr = decider.Satisfiable(m.f, r, sat))) return hr;
+        isFalse[i] = isFalse[i] && !sat;
+      }
     }
-    if (!any) out_models.push_back(models[i]);
+    if (isFalse[i]) out_models.push_back(models[i]);
   }
   return S_OK;
 }

@@ -116,7 +116,21 @@ HRESULT Decide(Question in_q, const CompiledSide& in_a, const CompiledSide& in_b
   const bool free = !in_a.valid || !in_b.valid;
   const PLMCfgFltFunction validity = free && (in_a.valid || in_b.valid) ? ValidityOf(space) : space.True();
   std::vector<std::pair<PLMCfgFltFunction, PLMCfgFltFunction>> pairs;
+  std::vector<std::vector<const PLMCfgFltSop*>> asked;  // per model asked, the functions of both sides' entries
   for (const PLMCfgInGuid& m : models) {
+    // A model whose functions are those of a model already asked (a model
+    // that neither expression names) gives the same answer: asked once.
+    std::vector<const PLMCfgFltSop*> fns;
+    for (const CompiledSide* s : {&in_a, &in_b})
+      for (const PLMCfgFltEntry* e : s->entries) fns.push_back(&e->FunctionOf(m));
+    bool seen = false;
+    for (const auto& earlier : asked) {
+      bool same = true;
+      for (size_t i = 0; i < fns.size() && same; ++i) same = *earlier[i] == *fns[i];
+      seen = seen || same;
+    }
+    if (seen) continue;
+    asked.push_back(fns);
     PLMCfgFltFunction a = SideFunction(space, in_a, ra, m);
     PLMCfgFltFunction b = SideFunction(space, in_b, rb, m);
     if (free && in_a.valid) a = space.And({a, validity});

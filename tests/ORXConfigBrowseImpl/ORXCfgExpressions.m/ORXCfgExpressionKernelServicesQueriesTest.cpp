@@ -348,7 +348,7 @@ TEST(ORXCfgExpressionKernelServicesQueries, BinariesAnswerOverTheModelsOfTheirCo
                 S_OK);
       const ORXBinary compiled = ORXCfgTypesConversionServices::ConvertBinary(out);
       // The record's own binary is the one of view 1.
-      if (view == 1) EXPECT_EQ(compiled, Bytes(row.record.compiledBin));
+      if (view == 1) { EXPECT_EQ(compiled, Bytes(row.record.compiledBin)); }
       const ORXCfgEffectivityView asked = view == 3 ? CfgEffectivityView_Unset : ORXCfgEffectivityView(view + 1);
       std::list<PLMCfgInGuid> models;
       ASSERT_EQ(ORXCfgExpressionKernelServices::isEffectivityFalseOnModels(compiled, CfgDomain_ConfigChange, asked,
