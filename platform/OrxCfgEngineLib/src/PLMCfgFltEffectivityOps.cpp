@@ -220,8 +220,13 @@ HRESULT ClassifyDomain(const PLMCfgFltEffectivity& in_eff, int in_domain, const 
   HRESULT hr = MergeAll({&in_eff}, m);
   if (FAILED(hr)) return hr;
   std::vector<FormulaRef> roots;
+  std::vector<const PLMCfgFltSop*> decided;  // one decision per distinct function
   for (const PLMCfgFltEntry* e : entries)
     for (const PLMCfgFltModelFunction& mf : e->models) {
+      bool earlier = false;
+      for (const PLMCfgFltSop* d : decided) earlier = earlier || *d == mf.sop;
+      if (earlier) continue;
+      decided.push_back(&mf.sop);
       roots.push_back(RootOf(m, 0, mf.sop));
       if (mf.sop.empty()) out_evolution = true;
       for (const PLMCfgFltCube& cube : mf.sop)

@@ -94,9 +94,14 @@ HRESULT Classify(const ORXBinary& in_binary, const PLMCfgInGuid* in_model, const
   }
   PLMCfgEVCClassification result = io_c;
   result.BeginFill();
-  for (const PLMCfgFltSop* sop : functions) {
+  for (size_t i = 0; i < functions.size(); ++i) {
+    // A function equal to an earlier one (the recorded models that the
+    // expression does not name share one) classifies the same.
+    bool earlier = false;
+    for (size_t j = 0; j < i && !earlier; ++j) earlier = *functions[j] == *functions[i];
+    if (earlier) continue;
     PLMCfgEVCClassification one;
-    hr = ClassifyFunction(*eff, *sop, in_seen, in_opt, one);
+    hr = ClassifyFunction(*eff, *functions[i], in_seen, in_opt, one);
     if (FAILED(hr)) return hr;
     result.AddFunction(one);
   }
