@@ -145,9 +145,13 @@ private:
     uint32_t low;  // invariant for internal nodes: low != high, both below
     uint32_t high; // this node in the order (var of child > var)
   };
+  // 16 bytes: the operation shares its word with the third operand (node
+  // ids stay below kMaxNodeId). An empty entry has key 0 (no operation).
   struct CacheEntry {
-    uint32_t op, a, b, c, result;
+    uint32_t a, b, key, result;  // key = op << kOpShift | c
   };
+  static constexpr uint32_t kOpShift = 28;
+  static constexpr uint32_t kMaxNodeId = (uint32_t(1) << kOpShift) - 1;
   enum Op : uint32_t { kOpNone = 0, kOpAnd, kOpOr, kOpXor, kOpNot, kOpIte, kOpExists, kOpRestrict, kOpAndNot };
   // One pending step of an operation on the explicit stack.
   struct Frame {
@@ -173,6 +177,7 @@ private:
   template <typename F> BddRef Guard(const uint32_t* in_keep, size_t in_count, F&& body);
   BddRef Run(uint32_t op, uint32_t f, uint32_t g, uint32_t h);
   bool Reduce(Frame& fr, uint32_t& out) const;
+  bool Resolve(Frame& fr, uint32_t& out) const;
   uint32_t Execute(uint32_t op, uint32_t f, uint32_t g, uint32_t h);
   size_t CollectKeeping(const uint32_t* in_keep, size_t in_count);
 
@@ -181,7 +186,10 @@ private:
   HRESULT m_status = S_OK;
   std::vector<Node> m_nodes;          // [0] false, [1] true, then internal or freed
   std::vector<uint32_t> m_refs;       // protection count per node
-  std::vector<uint32_t> m_unique;     // open addressing, kEmpty or a node id
+  // Open addressing; a slot holds a node id in its low half and the high
+  // half of the node's hash above it, so most probes need not read the node.
+  static constexpr uint64_t kEmptySlot = ~uint64_t(0);
+  std::vector<uint64_t> m_unique;
   size_t m_uniqueUsed = 0;
   std::vector<CacheEntry> m_cache;    // lossy, size a power of two
   std::vector<Frame> m_stack;         // reused by every operation

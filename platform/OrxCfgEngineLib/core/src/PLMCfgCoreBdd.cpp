@@ -12,23 +12,17 @@ namespace PLMCfgCore {
 
 namespace {
 
-inline uint64_t Mix(uint64_t h) {
-  h ^= h >> 33;
-  h *= 0xff51afd7ed558ccdULL;
-  h ^= h >> 33;
-  h *= 0xc4ceb9fe1a85ec53ULL;
-  h ^= h >> 33;
-  return h;
-}
-
+// One multiply per key word, the high half folded onto the low bits that
+// index the tables.
 inline uint64_t Hash3(uint32_t a, uint32_t b, uint32_t c) {
-  return Mix((uint64_t(a) << 40) ^ (uint64_t(b) << 20) ^ uint64_t(c) ^ (uint64_t(b) >> 44) ^
-             (uint64_t(c) << 52));
+  uint64_t h = uint64_t(a) * 0x9E3779B97F4A7C15ULL ^ uint64_t(b) * 0xC2B2AE3D27D4EB4FULL ^
+               uint64_t(c) * 0x165667B19E3779F9ULL;
+  return h ^ (h >> 32);
 }
 
 // The first automatic collection waits for this many held nodes: below it a
 // collection costs more than the memory it saves.
-constexpr size_t kMinCollectAt = size_t(1) << 16;
+constexpr size_t kMinCollectAt = size_t(1) << 14;
 
 }  // namespace
 
@@ -40,8 +34,8 @@ BddManager::BddManager(uint32_t in_varCount, size_t in_nodeBudget)
   m_nodes.push_back(Node{kTerminalVar, 0, 0});
   m_nodes.push_back(Node{kTerminalVar, 1, 1});
   m_refs.assign(2, 0);
-  m_unique.assign(1024, kEmpty);
-  m_cache.assign(kInitialCacheSize, CacheEntry{kOpNone, 0, 0, 0, 0});
+  m_unique.assign(1024, kEmptySlot);
+  m_cache.assign(kInitialCacheSize, CacheEntry{0, 0, 0, 0});
 }
 
 BddRef BddManager::Fail(HRESULT hr) {
@@ -70,14 +64,17 @@ BddRef BddManager::Guard(const uint32_t* in_keep, size_t in_count, F&& body) {
 
 uint32_t BddManager::MakeNode(uint32_t var, uint32_t low, uint32_t high) {
   if (low == high) return low;
-  size_t mask = m_unique.size() - 1;
-  size_t i = Hash3(var, low, high) & mask;
-  while (m_unique[i] != kEmpty) {
-    const Node& n = m_nodes[m_unique[i]];
-    if (n.var == var && n.low == low && n.high == high) return m_unique[i];
-    i = (i + 1) & mask;
+  const size_t mask = m_unique.size() - 1;
+  const uint64_t h = Hash3(var, low, high);
+  const uint64_t tag = h & ~uint64_t(0xFFFFFFFFu);
+  size_t i = h & mask;
+  for (uint64_t slot; (slot = m_unique[i]) != kEmptySlot; i = (i + 1) & mask) {
+    if ((slot & ~uint64_t(0xFFFFFFFFu)) != tag) continue;
+    const uint32_t id = static_cast<uint32_t>(slot);
+    const Node& n = m_nodes[id];
+    if (n.var == var && n.low == low && n.high == high) return id;
   }
-  if (m_held >= m_budget || (m_free == kEmpty && m_nodes.size() >= kFail - 1)) return kFail;
+  if (m_held >= m_budget || (m_free == kEmpty && m_nodes.size() > kMaxNodeId)) return kFail;
   uint32_t id;
   if (m_free != kEmpty) {
     id = m_free;
@@ -89,47 +86,47 @@ uint32_t BddManager::MakeNode(uint32_t var, uint32_t low, uint32_t high) {
     m_refs.push_back(0);
   }
   ++m_held;
-  m_unique[i] = id;
+  m_unique[i] = tag | id;
   ++m_uniqueUsed;
   if (m_uniqueUsed * 2 > m_unique.size()) RebuildUnique(m_unique.size() * 2);
-  if (m_held > m_cache.size() * 2 && m_cache.size() < kMaxCacheSize) GrowCache();
+  if (m_held > m_cache.size() * 8 && m_cache.size() < kMaxCacheSize) GrowCache();
   return id;
 }
 
 void BddManager::RebuildUnique(size_t in_size) {
-  std::vector<uint32_t> table(in_size, kEmpty);
+  std::vector<uint64_t> table(in_size, kEmptySlot);
   size_t mask = table.size() - 1;
   m_uniqueUsed = 0;
   for (uint32_t id = 2; id < m_nodes.size(); ++id) {
     const Node& n = m_nodes[id];
     if (n.var == kFreeVar) continue;
-    size_t i = Hash3(n.var, n.low, n.high) & mask;
-    while (table[i] != kEmpty) i = (i + 1) & mask;
-    table[i] = id;
+    const uint64_t h = Hash3(n.var, n.low, n.high);
+    size_t i = h & mask;
+    while (table[i] != kEmptySlot) i = (i + 1) & mask;
+    table[i] = (h & ~uint64_t(0xFFFFFFFFu)) | id;
     ++m_uniqueUsed;
   }
   m_unique.swap(table);
 }
 
 namespace {
-inline size_t CacheSlot(uint32_t op, uint32_t a, uint32_t b, uint32_t c, size_t size) {
-  return Hash3(a ^ (op << 27), b, c) & (size - 1);
-}
+inline size_t CacheSlot(uint32_t a, uint32_t b, uint32_t key, size_t size) { return Hash3(a, b, key) & (size - 1); }
 }  // namespace
 
 // Keeps the cache in proportion to the nodes; its entries move to the new
 // table (a computed result stays found after the growth).
 void BddManager::GrowCache() {
   size_t size = std::min(m_cache.size() * 4, kMaxCacheSize);
-  std::vector<CacheEntry> table(size, CacheEntry{kOpNone, 0, 0, 0, 0});
+  std::vector<CacheEntry> table(size, CacheEntry{0, 0, 0, 0});
   for (const CacheEntry& e : m_cache)
-    if (e.op != kOpNone) table[CacheSlot(e.op, e.a, e.b, e.c, size)] = e;
+    if (e.key != 0) table[CacheSlot(e.a, e.b, e.key, size)] = e;
   m_cache.swap(table);
 }
 
-bool BddManager::CacheFind(uint32_t op, uint32_t a, uint32_t b, uint32_t c, uint32_t& out) const {
-  const CacheEntry& e = m_cache[CacheSlot(op, a, b, c, m_cache.size())];
-  if (e.op == op && e.a == a && e.b == b && e.c == c) {
+inline bool BddManager::CacheFind(uint32_t op, uint32_t a, uint32_t b, uint32_t c, uint32_t& out) const {
+  const uint32_t key = op << kOpShift | c;
+  const CacheEntry& e = m_cache[CacheSlot(a, b, key, m_cache.size())];
+  if (e.key == key && e.a == a && e.b == b) {
     out = e.result;
     return true;
   }
@@ -137,7 +134,8 @@ bool BddManager::CacheFind(uint32_t op, uint32_t a, uint32_t b, uint32_t c, uint
 }
 
 void BddManager::CacheStore(uint32_t op, uint32_t a, uint32_t b, uint32_t c, uint32_t r) {
-  m_cache[CacheSlot(op, a, b, c, m_cache.size())] = CacheEntry{op, a, b, c, r};
+  const uint32_t key = op << kOpShift | c;
+  m_cache[CacheSlot(a, b, key, m_cache.size())] = CacheEntry{a, b, key, r};
 }
 
 // ---- Garbage collection --------------------------------------------------
@@ -169,21 +167,36 @@ size_t BddManager::CollectKeeping(const uint32_t* in_keep, size_t in_count) {
     todo.push_back(m_nodes[n].low);
     todo.push_back(m_nodes[n].high);
   }
+  // One pass frees the unmarked nodes (the free list ends up ascending) and
+  // enters the survivors in the cleared unique table.
+  std::fill(m_unique.begin(), m_unique.end(), kEmptySlot);
+  m_uniqueUsed = 0;
+  const size_t mask = m_unique.size() - 1;
   size_t freed = 0;
   for (uint32_t id = static_cast<uint32_t>(m_nodes.size()); id-- > 2;) {
     Node& n = m_nodes[id];
-    if (marked[id] || n.var == kFreeVar) continue;
-    n = Node{kFreeVar, m_free, 0};
-    m_free = id;
-    ++freed;
+    if (n.var == kFreeVar) continue;
+    if (!marked[id]) {
+      n = Node{kFreeVar, m_free, 0};
+      m_free = id;
+      ++freed;
+      continue;
+    }
+    const uint64_t h = Hash3(n.var, n.low, n.high);
+    size_t i = h & mask;
+    while (m_unique[i] != kEmptySlot) i = (i + 1) & mask;
+    m_unique[i] = (h & ~uint64_t(0xFFFFFFFFu)) | id;
+    ++m_uniqueUsed;
   }
   m_held -= freed;
   m_collectAt = std::max(kMinCollectAt, 2 * m_held);
   if (freed == 0) return 0;
-  RebuildUnique(m_unique.size());
-  auto dead = [this](uint32_t id) { return id >= m_nodes.size() || m_nodes[id].var == kFreeVar; };
+  // Every node an entry names was held before this collection; the marks
+  // tell which still are (terminals count as marked).
+  marked[0] = marked[1] = true;
+  auto dead = [&marked](uint32_t id) { return !marked[id]; };
   for (CacheEntry& e : m_cache)
-    if (e.op != kOpNone && (dead(e.a) || dead(e.b) || dead(e.c) || dead(e.result))) e.op = kOpNone;
+    if (e.key != 0 && (dead(e.a) || dead(e.b) || dead(e.key & kMaxNodeId) || dead(e.result))) e = CacheEntry{0, 0, 0, 0};
   return freed;
 }
 
@@ -306,93 +319,108 @@ bool BddManager::Reduce(Frame& fr, uint32_t& out) const {
   }
 }
 
+// A step answered without new nodes: a terminal case or a cache hit.
+inline bool BddManager::Resolve(Frame& fr, uint32_t& out) const {
+  return Reduce(fr, out) || CacheFind(fr.op, fr.f, fr.g, fr.h, out);
+}
+
 // One operation to its end: each step either is a terminal case, is found
 // in the cache, or splits on its top variable into a low and a high step
 // whose results make its node. Exists joins the two branches of a
 // quantified variable with an Or step; Restrict takes the fixed branch
-// only. kFail (budget, too many nodes) ends the whole operation.
+// only. A step is resolved (terminal or cached) before it is pushed, so the
+// stack holds only steps that make nodes. kFail (budget, too many nodes)
+// ends the whole operation.
 uint32_t BddManager::Execute(uint32_t op, uint32_t f, uint32_t g, uint32_t h) {
   enum : uint32_t { kStart, kLowDone, kHighDone, kForward };
+  Frame step{op, f, g, h, 0, 0, 0, 0, 0, kStart};
+  uint32_t ret;
+  if (Resolve(step, ret)) return ret;
   m_stack.clear();
-  m_stack.push_back(Frame{op, f, g, h, 0, 0, 0, 0, 0, kStart});
-  uint32_t ret = 0;
+  m_stack.push_back(step);
   while (!m_stack.empty()) {
     Frame& fr = m_stack.back();
     switch (fr.stage) {
       case kStart: {
-        if (Reduce(fr, ret) || CacheFind(fr.op, fr.f, fr.g, fr.h, ret)) {
-          m_stack.pop_back();
-          break;
-        }
         const Node nf = m_nodes[fr.f];
-        uint32_t f0 = fr.f, g0 = fr.g, h0 = fr.h;
+        step = Frame{fr.op, fr.f, fr.g, fr.h, 0, 0, 0, 0, 0, kStart};
         fr.f1 = fr.f, fr.g1 = fr.g, fr.h1 = fr.h;
         switch (fr.op) {
           case kOpNot:
-            fr.var = nf.var, f0 = nf.low, fr.f1 = nf.high;
+            fr.var = nf.var, step.f = nf.low, fr.f1 = nf.high;
             break;
           case kOpExists:
-            fr.var = nf.var, f0 = nf.low, fr.f1 = nf.high;
-            if (m_nodes[fr.g].var == nf.var) g0 = fr.g1 = m_nodes[fr.g].high;
+            fr.var = nf.var, step.f = nf.low, fr.f1 = nf.high;
+            if (m_nodes[fr.g].var == nf.var) step.g = fr.g1 = m_nodes[fr.g].high;
             break;
           case kOpRestrict: {
             const Node nc = m_nodes[fr.g];
             if (nc.var == nf.var) {  // fixed: the result is the chosen branch's
-              Frame next{kOpRestrict, nc.low == 0 ? nf.high : nf.low, nc.low == 0 ? nc.high : nc.low, 0,
-                         0, 0, 0, 0, 0, kStart};
-              fr.stage = kForward;
-              m_stack.push_back(next);
+              step.f = nc.low == 0 ? nf.high : nf.low;
+              step.g = nc.low == 0 ? nc.high : nc.low;
+              if (Resolve(step, ret)) {
+                CacheStore(fr.op, fr.f, fr.g, fr.h, ret);
+                m_stack.pop_back();
+              } else {
+                fr.stage = kForward;
+                m_stack.push_back(step);
+              }
               continue;
             }
-            fr.var = nf.var, f0 = nf.low, fr.f1 = nf.high;
+            fr.var = nf.var, step.f = nf.low, fr.f1 = nf.high;
             break;
           }
           default: {  // binary operations and Ite
-            const Node ng = m_nodes[fr.g];
+            const Node ng = m_nodes[fr.g], nh = m_nodes[fr.h];
             uint32_t v = std::min(nf.var, ng.var);
-            const Node nh = m_nodes[fr.h];
             if (fr.op == kOpIte) v = std::min(v, nh.var);
             fr.var = v;
-            if (nf.var == v) f0 = nf.low, fr.f1 = nf.high;
-            if (ng.var == v) g0 = ng.low, fr.g1 = ng.high;
-            if (fr.op == kOpIte && nh.var == v) h0 = nh.low, fr.h1 = nh.high;
+            if (nf.var == v) step.f = nf.low, fr.f1 = nf.high;
+            if (ng.var == v) step.g = ng.low, fr.g1 = ng.high;
+            if (fr.op == kOpIte && nh.var == v) step.h = nh.low, fr.h1 = nh.high;
             break;
           }
         }
-        fr.stage = kLowDone;
-        uint32_t childOp = fr.op;
-        m_stack.push_back(Frame{childOp, f0, g0, h0, 0, 0, 0, 0, 0, kStart});
-        break;
+        if (!Resolve(step, ret)) {
+          fr.stage = kLowDone;
+          m_stack.push_back(step);
+          continue;
+        }
       }
+        [[fallthrough]];
       case kLowDone: {
         fr.lo = ret;
-        bool quantified = fr.op == kOpExists && m_nodes[fr.g].var == fr.var;
-        if (quantified && ret == 1) {  // the high branch cannot change an Or with True
+        if (ret == 1 && fr.op == kOpExists && m_nodes[fr.g].var == fr.var) {  // Or with True
           CacheStore(fr.op, fr.f, fr.g, fr.h, 1);
           m_stack.pop_back();
-          break;
+          continue;
         }
-        fr.stage = kHighDone;
-        Frame next{fr.op, fr.f1, fr.g1, fr.h1, 0, 0, 0, 0, 0, kStart};
-        m_stack.push_back(next);
-        break;
+        step = Frame{fr.op, fr.f1, fr.g1, fr.h1, 0, 0, 0, 0, 0, kStart};
+        if (!Resolve(step, ret)) {
+          fr.stage = kHighDone;
+          m_stack.push_back(step);
+          continue;
+        }
       }
-      case kHighDone: {
+        [[fallthrough]];
+      case kHighDone:
         if (fr.op == kOpExists && m_nodes[fr.g].var == fr.var) {
-          Frame next{kOpOr, fr.lo, ret, 0, 0, 0, 0, 0, 0, kStart};
-          fr.stage = kForward;
-          m_stack.push_back(next);
-          break;
-        }
-        ret = MakeNode(fr.var, fr.lo, ret);
-        if (ret == kFail) {
-          m_stack.clear();
-          return kFail;
+          step = Frame{kOpOr, fr.lo, ret, 0, 0, 0, 0, 0, 0, kStart};
+          if (!Resolve(step, ret)) {
+            fr.stage = kForward;
+            m_stack.push_back(step);
+            continue;
+          }
+        } else {
+          ret = MakeNode(fr.var, fr.lo, ret);
+          if (ret == kFail) {
+            m_stack.clear();
+            return kFail;
+          }
         }
         CacheStore(fr.op, fr.f, fr.g, fr.h, ret);
         m_stack.pop_back();
         break;
-      }
       default:  // kForward: ret is this step's result
         CacheStore(fr.op, fr.f, fr.g, fr.h, ret);
         m_stack.pop_back();
