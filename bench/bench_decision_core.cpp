@@ -10,6 +10,8 @@
 #include "PLMCfgCoreDecider.h"
 #include "PLMCfgCoreIsop.h"
 
+#include <cstdint>
+
 using namespace PLMCfgCore;
 using OrxBench::MakeTable;
 using OrxBench::Table;
@@ -58,29 +60,38 @@ void BM_SemanticSop(benchmark::State& state) {
   state.counters["cubes"] = double(cubes);
 }
 
-void Equivalence(benchmark::State& state, size_t budget) {
+void Equivalence(benchmark::State& state, size_t budget, size_t satFirst) {
   Table t = MakeTable(static_cast<size_t>(state.range(0)));
   DeciderOptions opt;
   opt.nodeBudget = budget;
+  opt.satFirstFormulaNodes = satFirst;
   Decider dec(t.enc, opt);
+  DecisionPath path = DecisionPath::kBdd;
   for (auto _ : state) {
     bool equal = false;
-    if (FAILED(dec.Equivalent(t.f, t.table, t.reversed, equal)) || !equal) {
+    if (FAILED(dec.Equivalent(t.f, t.table, t.reversed, equal, &path)) || !equal) {
       state.SkipWithError("wrong or undecided");
       return;
     }
   }
   state.counters["literals"] = double(t.literals);
+  state.counters["formula_nodes"] = double(t.f.Reachable({t.table, t.reversed}).size());
+  state.counters["by_sat"] = path == DecisionPath::kSat ? 1 : 0;
 }
 
-void BM_EquivalentByBdd(benchmark::State& state) { Equivalence(state, kDefaultNodeBudget); }
-void BM_EquivalentBySat(benchmark::State& state) { Equivalence(state, 0); }
+void BM_EquivalentByBdd(benchmark::State& state) { Equivalence(state, kDefaultNodeBudget, SIZE_MAX); }
+void BM_EquivalentBySat(benchmark::State& state) { Equivalence(state, 0, SIZE_MAX); }
+// The Decider's own choice of path (by the size of the question).
+void BM_Equivalent(benchmark::State& state) {
+  Equivalence(state, kDefaultNodeBudget, kDefaultSatFirstFormulaNodes);
+}
 
 }  // namespace
 
 BENCHMARK(BM_BuildTable)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SemanticSop)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_EquivalentByBdd)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_EquivalentBySat)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EquivalentByBdd)->Arg(10)->Arg(100)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EquivalentBySat)->Arg(10)->Arg(100)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Equivalent)->Arg(10)->Arg(100)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 #pragma once
 // PLMCfgCore::Decider: yes/no questions on formulas, answered by BDD when
-// both sides fit in the node budget, else by a fresh SAT solver.
+// both sides fit in the node budget, else by a fresh SAT solver; questions
+// larger than DeciderOptions::satFirstFormulaNodes go to the solver first.
 //
 // Each question makes its own BDD manager (and, beyond the budget, its own
 // solvers) and drops them before it returns, so a Decider holds no mutable
@@ -28,6 +29,10 @@ enum class DecisionPath { kBdd, kSat };
 struct DeciderOptions {
   size_t nodeBudget = kDefaultNodeBudget;  // 0: always the SAT path
   int conflictLimit = kDefaultConflictLimit;
+  // Questions whose formulas have this many nodes or more (both sides,
+  // shared nodes once) ask the SAT path first; the BDD path answers when
+  // the solver is undecided.
+  size_t satFirstFormulaNodes = kDefaultSatFirstFormulaNodes;
 };
 
 class Decider {
@@ -49,6 +54,7 @@ private:
   enum class Question { kSatisfiable, kEquivalent, kImplies, kIntersects };
   HRESULT Decide(Question q, const Formula& f, FormulaRef a, FormulaRef b, bool& out_answer,
                  DecisionPath* out_path) const;
+  HRESULT DecideBySat(Question q, const Formula& f, FormulaRef a, FormulaRef b, bool& out_answer) const;
 
   const Encoding& m_encoding;
   DeciderOptions m_options;

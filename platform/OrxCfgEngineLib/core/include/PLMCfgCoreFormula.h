@@ -70,6 +70,10 @@ void CollectBoundaries(const Formula& in_formula, std::vector<DomainDesc>& inout
 
 // The BDD of a formula node under an encoding. E_INVALIDARG for an invalid
 // ref or an atom that does not fit; E_OUTOFMEMORY when the budget is hit.
+// On a manager with automatic collection, the intermediate values become
+// garbage as soon as their last use is done, and each distinct result comes
+// back protected once (the caller unprotects it when done); nothing else
+// the caller holds unprotected survives the call.
 HRESULT FormulaToBdd(const Encoding& in_encoding, BddManager& inout_mgr, const Formula& in_formula, FormulaRef in_root,
                      BddRef& out_bdd);
 // The same for several roots sharing one walk of the DAG.

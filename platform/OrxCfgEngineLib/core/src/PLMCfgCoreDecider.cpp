@@ -11,10 +11,22 @@ HRESULT Decider::Decide(Question q, const Formula& f, FormulaRef a, FormulaRef b
   out_answer = false;
   if (out_path) *out_path = DecisionPath::kBdd;
   if (!f.IsValid(a) || (q != Question::kSatisfiable && !f.IsValid(b))) return E_INVALIDARG;
+  std::vector<FormulaRef> roots{a};
+  if (q != Question::kSatisfiable) roots.push_back(b);
+  // Large questions go to the SAT path first (it is faster there); the BDD
+  // path still answers when the solver reaches its conflict limit.
+  const bool satFirst = m_options.nodeBudget > 0 && f.Reachable(roots).size() >= m_options.satFirstFormulaNodes;
+  if (satFirst) {
+    HRESULT hr = DecideBySat(q, f, a, b, out_answer);
+    if (hr != E_FAIL) {
+      if (out_path) *out_path = DecisionPath::kSat;
+      return hr;
+    }
+    out_answer = false;
+  }
   {
     BddManager mgr(m_encoding.VarCount(), m_options.nodeBudget);
-    std::vector<FormulaRef> roots{a};
-    if (q != Question::kSatisfiable) roots.push_back(b);
+    mgr.SetAutoCollect(true);  // FormulaToBdd keeps what it returns
     std::vector<BddRef> bdds;
     HRESULT hr = FormulaToBdd(m_encoding, mgr, f, roots, bdds);
     if (SUCCEEDED(hr)) {
@@ -28,7 +40,7 @@ HRESULT Decider::Decide(Question q, const Formula& f, FormulaRef a, FormulaRef b
           return S_OK;
         case Question::kImplies:
         case Question::kIntersects: {
-          BddRef r = q == Question::kImplies ? mgr.And(fa, mgr.Not(fb)) : mgr.And(fa, fb);
+          BddRef r = q == Question::kImplies ? mgr.AndNot(fa, fb) : mgr.And(fa, fb);
           if (r.IsValid()) {
             out_answer = q == Question::kImplies ? r == mgr.False() : r != mgr.False();
             return S_OK;
@@ -41,7 +53,12 @@ HRESULT Decider::Decide(Question q, const Formula& f, FormulaRef a, FormulaRef b
       return hr;
     }
   }  // the manager is gone before the solver is made
+  if (satFirst) return E_FAIL;  // the solver was undecided already
   if (out_path) *out_path = DecisionPath::kSat;
+  return DecideBySat(q, f, a, b, out_answer);
+}
+
+HRESULT Decider::DecideBySat(Question q, const Formula& f, FormulaRef a, FormulaRef b, bool& out_answer) const {
   const int limit = m_options.conflictLimit;
   switch (q) {
     case Question::kSatisfiable:

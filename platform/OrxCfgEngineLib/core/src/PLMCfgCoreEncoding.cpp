@@ -156,8 +156,28 @@ HRESULT Encoding::ExclusiveOptionBdd(BddManager& mgr, const DomainInfo& in_d, ui
   return IntervalBdd(mgr, in_d.firstVar, in_d.bits, lo, hi, out_bdd);
 }
 
+namespace {
+
+// Atom BDDs are linear in their domain's bits and make little garbage; their
+// intermediates are built with automatic collection held off (restored on
+// every return), so none of them needs protecting.
+class CollectionPause {
+public:
+  explicit CollectionPause(BddManager& mgr) : m_mgr(mgr), m_was(mgr.AutoCollect()) { mgr.SetAutoCollect(false); }
+  ~CollectionPause() { m_mgr.SetAutoCollect(m_was); }
+  CollectionPause(const CollectionPause&) = delete;
+  CollectionPause& operator=(const CollectionPause&) = delete;
+
+private:
+  BddManager& m_mgr;
+  bool m_was;
+};
+
+}  // namespace
+
 HRESULT Encoding::AtomToBdd(BddManager& mgr, const Atom& in_atom, BddRef& out_bdd) const {
   out_bdd = BddRef();
+  CollectionPause pause(mgr);
   if (in_atom.domain >= m_domains.size() || mgr.VarCount() < m_varCount) return E_INVALIDARG;
   const DomainInfo& d = m_domains[in_atom.domain];
   switch (in_atom.kind) {

@@ -71,17 +71,24 @@ namespace {
 
 // Conjunction or disjunction of many children as a balanced tree: pairs
 // first, so that each step combines operands of similar size instead of
-// growing one accumulated result child by child.
+// growing one accumulated result child by child. With automatic collection
+// each pending operand is protected and each intermediate dropped once
+// combined; the result comes back protected.
 BddRef Balanced(BddManager& mgr, bool conj, const std::vector<FormulaRef>& kids, const std::vector<BddRef>& value) {
+  const bool keep = mgr.AutoCollect();
   std::vector<BddRef> level;
   level.reserve(kids.size());
-  for (FormulaRef c : kids) level.push_back(value[c]);
+  for (FormulaRef c : kids) {
+    level.push_back(value[c]);
+    if (keep) mgr.Protect(value[c]);
+  }
   if (level.empty()) return conj ? mgr.True() : mgr.False();
   while (level.size() > 1) {
     size_t half = 0;
     for (size_t i = 0; i + 1 < level.size(); i += 2) {
       BddRef r = conj ? mgr.And(level[i], level[i + 1]) : mgr.Or(level[i], level[i + 1]);
-      if (!r.IsValid()) return r;
+      if (!r.IsValid()) return r;  // the manager fails as a whole: no need to drop
+      if (keep) mgr.Protect(r), mgr.Unprotect(level[i]), mgr.Unprotect(level[i + 1]);
       level[half++] = r;
     }
     if (level.size() % 2) level[half++] = level.back();
@@ -100,6 +107,18 @@ HRESULT FormulaToBdd(const Encoding& in_encoding, BddManager& mgr, const Formula
   try {
     std::vector<FormulaRef> order = in_formula.Reachable(in_roots);
     std::vector<BddRef> value(in_formula.Size());
+    // With automatic collection every value is protected until its last
+    // parent is done with it; a root's stays protected for the caller.
+    const bool keep = mgr.AutoCollect();
+    std::vector<uint32_t> uses;
+    std::vector<bool> isRoot;
+    if (keep) {
+      uses.assign(in_formula.Size(), 0);
+      isRoot.assign(in_formula.Size(), false);
+      for (FormulaRef n : order)
+        for (FormulaRef c : in_formula.Children(n)) ++uses[c];
+      for (FormulaRef r : in_roots) isRoot[r] = true;
+    }
     for (FormulaRef n : order) {
       BddRef r;
       const std::vector<FormulaRef>& kids = in_formula.Children(n);
@@ -128,6 +147,11 @@ HRESULT FormulaToBdd(const Encoding& in_encoding, BddManager& mgr, const Formula
       }
       if (!r.IsValid()) return mgr.LastStatus();
       value[n] = r;
+      if (keep) {
+        if (in_formula.Op(n) != FormulaOp::kAnd && in_formula.Op(n) != FormulaOp::kOr) mgr.Protect(r);
+        for (FormulaRef c : kids)
+          if (--uses[c] == 0 && !isRoot[c]) mgr.Unprotect(value[c]);
+      }
     }
     for (FormulaRef r : in_roots) out_bdds.push_back(value[r]);
     return S_OK;

@@ -254,6 +254,13 @@ void CheckModel(uint32_t seed, ValidityMode mode) {
   BddManager mgr(enc.VarCount());
   std::vector<BddRef> bdds;
   ASSERT_EQ(S_OK, FormulaToBdd(enc, mgr, f, roots, bdds));
+  // The same roots in a manager that collects garbage: they come back
+  // protected, so a collection right after keeps all of them.
+  BddManager collecting(enc.VarCount());
+  collecting.SetAutoCollect(true);
+  std::vector<BddRef> kept;
+  ASSERT_EQ(S_OK, FormulaToBdd(enc, collecting, f, roots, kept));
+  collecting.Collect();
 
   const std::vector<Configuration> configs = AllConfigurations(model);
   const size_t nf = roots.size(), nc = configs.size();
@@ -264,6 +271,7 @@ void CheckModel(uint32_t seed, ValidityMode mode) {
     for (size_t i = 0; i < nf; ++i) {
       truth[i][c] = Holds(model, f, roots[i], configs[c]);
       ASSERT_EQ(bool(truth[i][c]), mgr.Evaluate(bdds[i], encoded[c])) << "formula " << i << " config " << c;
+      ASSERT_EQ(bool(truth[i][c]), collecting.Evaluate(kept[i], encoded[c])) << "collected, formula " << i;
     }
   }
   EXPECT_EQ(bdds[nf - 2], bdds[nf - 1]);  // De Morgan pair: one canonical node

@@ -1,6 +1,7 @@
 // Decider: BDD within the budget, SAT beyond it, and shared use from threads.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <thread>
 
 #include "PLMCfgCoreDecider.h"
@@ -34,19 +35,28 @@ struct Crossed {
 
 }  // namespace
 
-TEST(PLMCfgCoreDecider, OverBudgetFallsBackToSat) {
+TEST(PLMCfgCoreDecider, PathByBudgetAndBySize) {
+  // Over the budget the SAT path answers; a question of satFirstFormulaNodes
+  // formula nodes or more asks the solver first, and the BDD path answers
+  // when the solver is undecided (no conflict allowed).
   Crossed m(14);
   struct Case {
     const char* name;
     size_t budget;
+    size_t satFirst;
+    int conflicts;
     DecisionPath path;
   };
-  const Case cases[] = {{"ample budget", kDefaultNodeBudget, DecisionPath::kBdd},
-                        {"small budget", 500, DecisionPath::kSat},
-                        {"no budget", 0, DecisionPath::kSat}};
+  const Case cases[] = {{"ample budget", kDefaultNodeBudget, SIZE_MAX, kDefaultConflictLimit, DecisionPath::kBdd},
+                        {"small budget", 500, SIZE_MAX, kDefaultConflictLimit, DecisionPath::kSat},
+                        {"no budget", 0, SIZE_MAX, kDefaultConflictLimit, DecisionPath::kSat},
+                        {"large question", kDefaultNodeBudget, 1, kDefaultConflictLimit, DecisionPath::kSat},
+                        {"large question, solver undecided", kDefaultNodeBudget, 1, 0, DecisionPath::kBdd}};
   for (const Case& c : cases) {
     DeciderOptions opt;
     opt.nodeBudget = c.budget;
+    opt.satFirstFormulaNodes = c.satFirst;
+    opt.conflictLimit = c.conflicts;
     Decider dec(m.enc, opt);
     bool answer = false;
     DecisionPath path;
@@ -63,6 +73,8 @@ TEST(PLMCfgCoreDecider, OverBudgetFallsBackToSat) {
     EXPECT_FALSE(answer) << c.name;
     EXPECT_EQ(S_OK, dec.Satisfiable(m.f, m.d0, answer, &path)) << c.name;
     EXPECT_TRUE(answer) << c.name;
+    EXPECT_EQ(S_OK, dec.Equivalent(m.f, m.a, m.b, answer, &path)) << c.name;
+    EXPECT_EQ(c.path, path) << c.name;
   }
 }
 

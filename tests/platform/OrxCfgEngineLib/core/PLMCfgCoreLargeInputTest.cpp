@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "PLMCfgCoreDecider.h"
 #include "PLMCfgCoreFormula.h"
@@ -57,10 +58,9 @@ TEST(PLMCfgCoreLargeInput, EffectivityOverSixThousandFeaturesOnASmallStack) {
     EXPECT_EQ(mgr.True(), mgr.Or(b[0], mgr.Not(b[0])));
     EXPECT_EQ(S_OK, mgr.LastStatus());
 
-    for (size_t budget : {kDefaultNodeBudget, size_t(0)}) {
+    for (DecisionPath want : {DecisionPath::kBdd, DecisionPath::kSat}) {
       DeciderOptions opt;
-      opt.nodeBudget = budget;
-      const DecisionPath want = budget ? DecisionPath::kBdd : DecisionPath::kSat;
+      if (want == DecisionPath::kBdd) opt.satFirstFormulaNodes = SIZE_MAX;  // else by size
       Decider dec(enc, opt);
       bool answer = false;
       DecisionPath path;
