@@ -5,7 +5,7 @@
 // ORXCfgBrowseServices::GetObjectInSession and the space services find its
 // objects.
 //
-// Lifecycle: created (Create) -> filled (Add..., LoadModelXML) -> optionally active (Activate) -> released. Filling and
+// Lifecycle: created (Create) -> filled (Add..., LoadModelXML, LoadChangesFile) -> optionally active (Activate) -> released. Filling and
 // look-ups may alternate. At its last Release the session stops being the
 // resolution space, cuts every object off its relations (which then answer
 // E_FAIL) and releases its reference on each object.
@@ -79,6 +79,12 @@ public:
   // options, product states, plans, tracks and milestones. Refused text:
   // the parser's failure (out_error filled), nothing added.
   HRESULT LoadModelXML(const ORXUnicodeString& in_text, ORXCfgMemModel*& out_pModel, ORXUnicodeString* out_pError = nullptr);
+  // Changes, DWS histories and filterables, one per line; their expression
+  // files are read from in_baseDirectory (relative paths only). E_INVALIDARG
+  // for a refused line, with out_pError naming the line and the reason; what
+  // the lines before it made stays.
+  HRESULT LoadChangesFile(const ORXUnicodeString& in_text, const std::string& in_baseDirectory,
+                          ORXUnicodeString* out_pError = nullptr);
 
   // ---- look-ups (borrowed pointers, null when none) ----------------------
   ORXCfgMemObject* Find(const ORXPLMID& in_id) const;

@@ -2,8 +2,10 @@
 // dialect (read by the platform's model-dictionary parser, then walked), and
 // the line file of changes, DWS histories and filterables (docs/modeler.md).
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
+#include <type_traits>
 
 #include "ORXCfgAttributeNames.h"
 #include "ORXCfgMemSession.h"
@@ -194,5 +196,172 @@ HRESULT ORXCfgMemSession::LoadModelXML(const ORXUnicodeString& in_text, ORXCfgMe
   rc = m_pLoadContext->AddModelDico(pDico, 1);
   if (FAILED(rc)) return rc;
   out_pModel = model;
+  return S_OK;
+}
+
+// ---- the changes file --------------------------------------------------------
+
+namespace {
+
+// One line: its kind and its key=value words ("..." for a value with blanks,
+// "" for a quote inside). False for a malformed line.
+bool SplitLine(const std::string& in_line, std::string& out_kind, std::map<std::string, std::string>& out_values,
+               std::string& out_reason) {
+  size_t i = 0;
+  auto skipBlanks = [&] { while (i < in_line.size() && (in_line[i] == ' ' || in_line[i] == '\t')) ++i; };
+  skipBlanks();
+  while (i < in_line.size() && in_line[i] != ' ' && in_line[i] != '\t') out_kind += in_line[i++];
+  for (skipBlanks(); i < in_line.size(); skipBlanks()) {
+    std::string key, value;
+    while (i < in_line.size() && in_line[i] != '=' && in_line[i] != ' ' && in_line[i] != '\t') key += in_line[i++];
+    if (i >= in_line.size() || in_line[i] != '=' || key.empty()) {
+      out_reason = "expected key=value";
+      return false;
+    }
+    ++i;
+    if (i < in_line.size() && in_line[i] == '"') {
+      for (++i;; ++i) {
+        if (i >= in_line.size()) {
+          out_reason = "unterminated quoted value of " + key;
+          return false;
+        }
+        if (in_line[i] == '"') {
+          if (i + 1 < in_line.size() && in_line[i + 1] == '"') {
+            value += '"';
+            ++i;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        value += in_line[i];
+      }
+    } else {
+      while (i < in_line.size() && in_line[i] != ' ' && in_line[i] != '\t') value += in_line[i++];
+    }
+    if (!out_values.emplace(key, value).second) {
+      out_reason = "repeated key " + key;
+      return false;
+    }
+  }
+  return true;
+}
+
+std::vector<std::string> SplitList(const std::string& in_text) {
+  std::vector<std::string> items;
+  std::stringstream stream(in_text);
+  for (std::string item; std::getline(stream, item, ',');)
+    if (!item.empty()) items.push_back(item);
+  return items;
+}
+
+// The text of a file under in_base; a relative path without "..", so that
+// a changes file reads only below its own directory.
+bool ReadBelow(const std::string& in_base, const std::string& in_path, std::string& out_text) {
+  if (in_path.empty() || in_path[0] == '/' || ("/" + in_path + "/").find("/../") != std::string::npos) return false;
+  std::ifstream file(in_base.empty() ? in_path : in_base + "/" + in_path, std::ios::binary);
+  if (!file) return false;
+  std::stringstream content;
+  content << file.rdbuf();
+  out_text = content.str();
+  return true;
+}
+
+}  // namespace
+
+HRESULT ORXCfgMemSession::LoadChangesFile(const ORXUnicodeString& in_text, const std::string& in_baseDirectory,
+                                          ORXUnicodeString* out_pError) {
+  std::stringstream lines(in_text.str());
+  int number = 0;
+  for (std::string line; std::getline(lines, line);) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == '#') continue;
+    std::string kind, reason;
+    std::map<std::string, std::string> values;
+    HRESULT rc = S_OK;
+    if (!SplitLine(line, kind, values, reason)) {
+      rc = E_INVALIDARG;
+    } else if (values["Name"].empty() || values["PLMID"].empty()) {
+      reason = "Name and PLMID are required";
+      rc = E_INVALIDARG;
+    }
+    ORXCfgMemExpressionContent* content = nullptr;
+    const ORXUnicodeString name(values["Name"]);
+    const ORXPLMID id(values["PLMID"]);
+    if (SUCCEEDED(rc) && kind == "change") {
+      static const std::map<std::string, ORXICfgChangeApplicability::PublicationStatus> statuses = {
+          {"", ORXICfgChangeApplicability::UNPUBLISHED}, {"UNPUBLISHED", ORXICfgChangeApplicability::UNPUBLISHED},
+          {"OFFICIALIZED", ORXICfgChangeApplicability::OFFICIALIZED},
+          {"REJECTED", ORXICfgChangeApplicability::REJECTED}};
+      auto status = statuses.find(values["Status"]);
+      ORXCfgMemChange* change = nullptr;
+      if (status == statuses.end()) {
+        reason = "unknown Status " + values["Status"];
+        rc = E_INVALIDARG;
+      } else if (FAILED(rc = AddChange(name, id, status->second, change))) {
+        reason = "the identifier is used already";
+      } else {
+        change->m_pApplicability->m_description = values["Description"];
+        content = &change->m_pApplicability->m_expression;
+      }
+    } else if (SUCCEEDED(rc) && kind == "dws") {
+      ORXCfgMemDWSHistory* history = nullptr;
+      if (FAILED(rc = AddDWSHistory(name, id, values["Empty"] == "true", history)))
+        reason = "the identifier is used already";
+    } else if (SUCCEEDED(rc) && kind == "filterable") {
+      ORXCfgMemFilterable* filterable = nullptr;
+      if (FAILED(rc = AddFilterable(name, id, true, filterable)))
+        reason = "the identifier is used already";
+      else
+        content = &filterable->m_pEffectivity->m_expression;
+      for (const std::string& inherited : SplitList(values["Inherits"])) {
+        ORXCfgMemFilterable* from = SUCCEEDED(rc) ? dynamic_cast<ORXCfgMemFilterable*>(Find(ORXPLMID(inherited))) : nullptr;
+        if (from && from->m_pEffectivity) {
+          content->m_inherited.push_back(from);
+        } else if (SUCCEEDED(rc)) {
+          reason = "no filterable " + inherited;
+          rc = E_INVALIDARG;
+        }
+      }
+    } else if (SUCCEEDED(rc)) {
+      reason = "unknown kind " + kind;
+      rc = E_INVALIDARG;
+    }
+    if (SUCCEEDED(rc) && content) {
+      for (const std::string& model : SplitList(values["Models"])) {
+        ORXCfgMemModel* m = FindModel(model);
+        if (!m) {
+          reason = "no model " + model;
+          rc = E_INVALIDARG;
+          break;
+        }
+        content->m_models.push_back(m);
+      }
+      const std::string& domain = values["Domain"];
+      if (SUCCEEDED(rc) && !domain.empty()) {
+        if (domain.size() != 1 || domain[0] < '0' || domain[0] > '5') {
+          reason = "Domain is a diversity domain, 0 to 5";
+          rc = E_INVALIDARG;
+        } else {
+          content->m_domain = static_cast<ORXCfgDiversityDomain>(domain[0] - '0');
+        }
+      }
+      std::string xml;
+      if (SUCCEEDED(rc) && !values["Expression"].empty()) {
+        if (ReadBelow(in_baseDirectory, values["Expression"], xml)) {
+          content->m_xml = xml;
+        } else {
+          reason = "cannot read " + values["Expression"] + " below the file's directory";
+          rc = E_INVALIDARG;
+        }
+      }
+    }
+    if (FAILED(rc)) {
+      if (out_pError) *out_pError = "line " + ORXUnicodeString::FromInt(number) + ": " + reason;
+      return rc;
+    }
+  }
   return S_OK;
 }
