@@ -10,11 +10,13 @@
 //   PLMCfgBioBuffer* pBuf = ORXCfgTypesConversionServices::ConvertBinary(bin, 0);
 //   if (!pBuf) return E_FAIL;  ...; delete pBuf;   // bin still owns its bytes
 #include "ORXBinary.h"
+#include "ORXListVal.h"
 #include "ORXUnicodeString.h"
 #include "PLMCfgInString.h"
 
 class PLMCfgBioBuffer;
 class PLMCfgBioBufferOut;
+class PLMCfgInListVal;
 
 class ORXCfgTypesConversionServices {
 public:
@@ -34,4 +36,8 @@ public:
 
   // The same characters as an engine string.
   static PLMCfgInString ConvertString(const ORXUnicodeString& in_text);
+
+  // A new engine value list of the texts as engine strings, in order; the
+  // caller deletes it. Null only when memory runs out.
+  static PLMCfgInListVal* ConvertStringList(const ORXListValORXUnicodeString& in_texts);
 };

@@ -1,11 +1,13 @@
 #include "ORXCfgTypesConversionServices.h"
 
+#include <memory>
 #include <new>
 #include <string>
 
 #include "PLMCfgBioBuffer.h"
 #include "PLMCfgBioBufferOut.h"
 #include "PLMCfgConversionServices.h"
+#include "PLMCfgInListVal.h"
 
 PLMCfgBioBuffer* ORXCfgTypesConversionServices::ConvertBinary(const ORXBinary& in_binary, unsigned char in_copy) {
   if (in_copy == 0) return PLMCfgBioBuffer::CreateView(in_binary.Data(), in_binary.Size());
@@ -24,4 +26,12 @@ ORXUnicodeString ORXCfgTypesConversionServices::ConvertBinaryToString(const ORXB
 
 PLMCfgInString ORXCfgTypesConversionServices::ConvertString(const ORXUnicodeString& in_text) {
   return PLMCfgInString(in_text.str());
+}
+
+PLMCfgInListVal* ORXCfgTypesConversionServices::ConvertStringList(const ORXListValORXUnicodeString& in_texts) {
+  std::unique_ptr<PLMCfgInListVal> list(new (std::nothrow) PLMCfgInListVal(PLMCfgInString::sType()));
+  if (!list) return nullptr;
+  for (int i = 1; i <= in_texts.Size(); ++i)
+    if (FAILED(list->PutBack(ConvertString(in_texts[i])))) return nullptr;
+  return list.release();
 }

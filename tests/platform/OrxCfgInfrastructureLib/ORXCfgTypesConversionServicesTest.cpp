@@ -6,6 +6,7 @@
 #include "PLMCfgBioBuffer.h"
 #include "PLMCfgBioBufferOut.h"
 #include "PLMCfgConversionServices.h"
+#include "PLMCfgInListVal.h"
 
 namespace {
 
@@ -51,6 +52,19 @@ TEST(ORXCfgTypesConversionServices, OutputBufferToBinaryAndText) {
 TEST(ORXCfgTypesConversionServices, StringKeepsCharacters) {
   const ORXUnicodeString text("Mod\xC3\xA8le 1");
   EXPECT_EQ(ORXCfgTypesConversionServices::ConvertString(text).str(), text.str());
+}
+
+TEST(ORXCfgTypesConversionServices, StringListKeepsOrderAndRepeats) {
+  ORXListValORXUnicodeString texts;
+  for (const char* t : {"M1 => Car", "", "M1 => Car"}) texts.Append(t);
+  std::unique_ptr<PLMCfgInListVal> list(ORXCfgTypesConversionServices::ConvertStringList(texts));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->GetLength(), 3);
+  for (int i = 0; i < 3; ++i) {
+    const PLMCfgInString* s = PLMCfgInString::cast(list->Get(i));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->str(), texts[i + 1].str());
+  }
 }
 
 }  // namespace
