@@ -155,23 +155,18 @@ std::string Unescape(const std::string& in_value) {
         const std::string digits = in_value.substr(i + (hex ? 3 : 2), end - i - (hex ? 3 : 2));
         char* stop = nullptr;
         const unsigned long cp = digits.empty() ? 0x110000 : std::strtoul(digits.c_str(), &stop, hex ? 16 : 10);
-        if (stop && *stop == '\0' && cp > 0 && cp < 0x110000) {
-          // UTF-8 of the code point.
-          if (cp < 0x80) {
-            out += static_cast<char>(cp);
-          } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-          } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-          } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
+        if (stop && *stop == '\0' && cp > 0 && cp < 0x110000 && (cp < 0xD800 || cp > 0xDFFF)) {
+          // UTF-8 of the code point, through its UTF-16 units.
+          char16_t units[2] = {static_cast<char16_t>(cp), 0};
+          int count = 1;
+          if (cp >= 0x10000) {
+            units[0] = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+            units[1] = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+            count = 2;
           }
+          PLMCfgInString character;
+          character.BuildFromUCChar(units, count);
+          out += character.str();
           i = end + 1;
           replaced = true;
         }
@@ -258,21 +253,26 @@ HRESULT Revision(ORXCfgXMLWriter& io_writer, Node& in_node, const char* in_eleme
   return in_empty ? io_writer.WriteEmptyElement(in_element, attributes) : io_writer.WriteStartElement(in_element, attributes);
 }
 
-HRESULT StateTree(ORXCfgXMLWriter& io_writer, ORXICfgProductState& in_state) {
+// A tree of product states or plans, from in_node down, depth first.
+HRESULT Successors(ORXICfgProductState& in_state, std::vector<ORXRefPtr<ORXICfgProductState>>& out_next) {
   ORXListPtrORXICfgProductState list;
   ORX_RETURN_IF_FAILED(in_state.GetNextProductStates(list, 1));
-  auto next = Adopt(list);
-  ORX_RETURN_IF_FAILED(Revision(io_writer, in_state, "Element", next.empty()));
-  for (auto& s : next) ORX_RETURN_IF_FAILED(StateTree(io_writer, *s));
-  return next.empty() ? S_OK : io_writer.WriteEndElement();
+  out_next = Adopt(list);
+  return S_OK;
 }
-
-HRESULT PlanTree(ORXCfgXMLWriter& io_writer, ORXICfgManufacturingPlan& in_plan) {
+HRESULT Successors(ORXICfgManufacturingPlan& in_plan, std::vector<ORXRefPtr<ORXICfgManufacturingPlan>>& out_next) {
   ORXListPtrORXICfgManufacturingPlan list;
   ORX_RETURN_IF_FAILED(in_plan.GetNextManufPlans(list, 1));
-  auto next = Adopt(list);
-  ORX_RETURN_IF_FAILED(Revision(io_writer, in_plan, "Element", next.empty()));
-  for (auto& p : next) ORX_RETURN_IF_FAILED(PlanTree(io_writer, *p));
+  out_next = Adopt(list);
+  return S_OK;
+}
+
+template <class Node>
+HRESULT Tree(ORXCfgXMLWriter& io_writer, Node& in_node) {
+  std::vector<ORXRefPtr<Node>> next;
+  ORX_RETURN_IF_FAILED(Successors(in_node, next));
+  ORX_RETURN_IF_FAILED(Revision(io_writer, in_node, "Element", next.empty()));
+  for (auto& n : next) ORX_RETURN_IF_FAILED(Tree(io_writer, *n));
   return next.empty() ? S_OK : io_writer.WriteEndElement();
 }
 
@@ -375,14 +375,14 @@ HRESULT WriteModel(ORXICfgModel& in_model, ORXUnicodeString& out_xml) {
     if (in_model.GetFirstProductState(pState) == S_OK && pState) {
       auto first = ORXRefPtr<ORXICfgProductState>::Adopt(pState);
       ORX_RETURN_IF_FAILED(writer.WriteStartElement("TreeSeries", {{"Type", "ProductState"}}));
-      ORX_RETURN_IF_FAILED(StateTree(writer, *first));
+      ORX_RETURN_IF_FAILED(Tree(writer, *first));
       ORX_RETURN_IF_FAILED(writer.WriteEndElement());
     }
     ORXICfgManufacturingPlan* pPlan = nullptr;
     if (in_model.GetFirstManufPlan(pPlan) == S_OK && pPlan) {
       auto first = ORXRefPtr<ORXICfgManufacturingPlan>::Adopt(pPlan);
       ORX_RETURN_IF_FAILED(writer.WriteStartElement("TreeSeries", {{"Type", "ManufacturingPlan"}}));
-      ORX_RETURN_IF_FAILED(PlanTree(writer, *first));
+      ORX_RETURN_IF_FAILED(Tree(writer, *first));
       ORX_RETURN_IF_FAILED(writer.WriteEndElement());
     }
   }

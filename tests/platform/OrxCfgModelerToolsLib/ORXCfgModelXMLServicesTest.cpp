@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 #include "ORXCfgBasicInfraServices.h"
 #include "ORXCfgExpressionContext.h"
 #include "ORXCfgExpressionKernelServices.h"
+#include "ORXCfgInfraServices.h"
 #include "ORXCfgMemSession.h"
 #include "ORXCfgModelerServices.h"
 #include "ORXListValORXCfgExpressionData.h"
@@ -17,6 +19,8 @@
 #include "PLMCfgEeSelectionVar.h"
 #include "PLMCfgEeSerialVar.h"
 #include "PLMCfgEeSerialVarValue.h"
+#include "PLMCfgEeTreeSeriesElement.h"
+#include "PLMCfgEeTreeSeriesVar.h"
 #include "PLMCfgInGuid.h"
 #include "PLMCfgInSet.h"
 #include "PLMCfgXMLV2IModelerContext.h"
@@ -110,30 +114,45 @@ TEST(ORXCfgModelXMLServices, ContextOfTheSessionModelsIsAcceptedByTheSecondRoad)
   ASSERT_EQ(ORXCfgExpressionKernelServices::BuildEngineExpressionContext(context, pCtx, error, created, pModelerCtx, 1),
             S_OK)
       << error.message.str() << "\n" << context.listXMLDicos[0].str();
+  std::unique_ptr<PLMCfgEeExpressionContext> ctx(pCtx);
+  std::unique_ptr<PLMCfgXMLV2IModelerContext> modelerCtx(pModelerCtx);
   PLMCfgEeModelDico* M = nullptr;
-  ASSERT_EQ(pCtx->GetModelDico(PLMCfgInString("M"), M), S_OK);
+  ASSERT_EQ(ctx->GetModelDico(PLMCfgInString("M"), M), S_OK);
   ASSERT_NE(M, nullptr);
   EXPECT_EQ(M->getGuid().toString().str(), GuidOf(*session.M, false)) << "the first road's GUID";
   ASSERT_EQ(M->getFeatures().size(), 2u);
   EXPECT_NE(PLMCfgEeSelectionVar::cast(M->getFeatures()[0]), nullptr);
   EXPECT_NE(PLMCfgEeCategory::cast(M->getFeatures()[1]), nullptr);
   EXPECT_EQ(M->getFeatures()[0]->getGuid().toString().str(), GuidOf(*session.M->m_features[0], true));
-  const PLMCfgEeSerialVar* states = M->getSeriesVariable(PLMCfgEeSerialVar::SERIAL_PRODUCT_STATE);
-  ASSERT_NE(states, nullptr);
-  EXPECT_EQ(states->getRevisions().size(), 4u);
-  ASSERT_NE(states->getRevision(2), nullptr);
-  EXPECT_EQ(states->getRevision(2)->getRevision().str(), "C") << "in sequence order: S, A, C, B";
-  EXPECT_NE(M->getSeriesVariable(PLMCfgEeSerialVar::SERIAL_MANUF_PLAN), nullptr);
+  if (ORXCfgInfraServices::GetBranchingVar()) {
+    // Tree series: S with A (with C) and B below it; plans P1 > P2.
+    const PLMCfgEeTreeSeriesVar* states = M->getTreeSeriesVariable(18);
+    ASSERT_NE(states, nullptr);
+    ASSERT_EQ(states->getRoots().size(), 1u);
+    const PLMCfgEeTreeSeriesElement& S = *states->getRoots()[0];
+    ASSERT_EQ(S.getChildren().size(), 2u);
+    EXPECT_EQ(S.getChildren()[0]->getRevision().str(), "A");
+    EXPECT_EQ(S.getChildren()[1]->getRevision().str(), "B");
+    ASSERT_EQ(S.getChildren()[0]->getChildren().size(), 1u);
+    EXPECT_EQ(S.getChildren()[0]->getChildren()[0]->getRevision().str(), "C");
+    ASSERT_NE(M->getTreeSeriesVariable(19), nullptr);
+    EXPECT_EQ(M->getTreeSeriesVariable(19)->getElements().size(), 2u);
+  } else {
+    const PLMCfgEeSerialVar* states = M->getSeriesVariable(PLMCfgEeSerialVar::SERIAL_PRODUCT_STATE);
+    ASSERT_NE(states, nullptr);
+    EXPECT_EQ(states->getRevisions().size(), 4u);
+    ASSERT_NE(states->getRevision(2), nullptr);
+    EXPECT_EQ(states->getRevision(2)->getRevision().str(), "C") << "in sequence order: S, A, C, B";
+    EXPECT_NE(M->getSeriesVariable(PLMCfgEeSerialVar::SERIAL_MANUF_PLAN), nullptr);
+  }
   EXPECT_EQ(M->getMilestonesTracks().size(), 1u);
   PLMCfgEeModelDico* N = nullptr;
-  ASSERT_EQ(pCtx->GetModelDico(PLMCfgInString("N"), N), S_OK);
+  ASSERT_EQ(ctx->GetModelDico(PLMCfgInString("N"), N), S_OK);
   ASSERT_EQ(N->getFeatures().size(), 1u);
   EXPECT_EQ(N->getFeatures()[0], M->getFeatures()[0]) << "a feature shared by the models is one variable";
   PLMCfgEePredefEff* named = nullptr;
-  EXPECT_EQ(pCtx->GetChange(PLMCfgInString("ECO-1"), named), S_OK);
+  EXPECT_EQ(ctx->GetChange(PLMCfgInString("ECO-1"), named), S_OK);
   created.DeleteAll();
-  delete pCtx;
-  delete pModelerCtx;
 }
 
 TEST(ORXCfgModelXMLServices, UnknownModelsAndChangesLeaveTheContext) {
