@@ -14,14 +14,14 @@
 // pointers, valid while the session lives (afterwards every relation read
 // answers E_FAIL). Everything handed out (objects, list entries) carries one
 // reference for the caller.
-//   ORXCfgMemSession session;
-//   ORXCfgMemModel* m = session.AddModel("M", ORXPLMID("plm:m"));   // borrowed; m->RefCount() == 1
+//   ORXCfgMemModel* m = nullptr;
+//   session->AddModel("M", ORXPLMID("plm:m"), m);   // borrowed; m->RefCount() == 1 (the session's)
 //
 // Failure injection, for tests: FailOn("GetModel", E_FAIL) makes the
 // operation answer that code; AnswerNothingOn("GetModel") makes it answer
 // S_OK with no object, no text and nothing appended. QueryInterface is
 // switched per interface with the key "QueryInterface:" and the interface
-// name. Outputs are left as an unswitched failure leaves them.
+// name. A switched operation writes no output (pointer outputs are null).
 #include <map>
 #include <string>
 #include <vector>

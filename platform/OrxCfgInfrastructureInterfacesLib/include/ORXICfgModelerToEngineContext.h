@@ -1,8 +1,8 @@
 #pragma once
 // ORXICfgModelerToEngineContext: turns modeler objects into engine objects
 // inside one engine expression context and keeps the pairs both ways.
-// The operations, in this order, are those of the modeler-to-engine context
-// (docs of the component); IUnknown is the identity interface of an object.
+// The component's modeler-to-engine context implements it; the operations
+// keep this order. IUnknown is the identity interface of an object.
 #include "ORXBaseUnknown.h"
 #include "ORXCfgModelerLists.h"
 #include "ORXRawCollint.h"
