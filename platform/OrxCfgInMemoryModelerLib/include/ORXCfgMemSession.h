@@ -17,8 +17,9 @@
 //   ORXCfgMemModel* m = nullptr;
 //   if (SUCCEEDED(s->LoadModelXML(carXml, m))) s->Activate();
 //
-// Identifiers are unique within a session, and so are model names: an Add
-// that would repeat one fails with E_INVALIDARG and makes nothing.
+// Physical identifiers are unique within a session, and so are model names:
+// an Add that would repeat one fails with E_INVALIDARG and makes nothing.
+// Objects are found by their physical identifier.
 #include <map>
 #include <string>
 #include <vector>
@@ -77,7 +78,10 @@ public:
   // ---- loading from files (docs/modeler.md) ------------------------------
   // One model dictionary in the XML dialect: the model with its features,
   // options, product states, plans, tracks and milestones. Refused text:
-  // the parser's failure (out_error filled), nothing added.
+  // the parser's failure (out_pError filled), nothing added; a model name
+  // loaded already: E_INVALIDARG, nothing added; an identifier that the file
+  // repeats or shares with the session: E_INVALIDARG, and the objects made
+  // before it stay.
   HRESULT LoadModelXML(const ORXUnicodeString& in_text, ORXCfgMemModel*& out_pModel, ORXUnicodeString* out_pError = nullptr);
   // Changes, DWS histories and filterables, one per line; their expression
   // files are read from in_baseDirectory (relative paths only). E_INVALIDARG
@@ -104,7 +108,7 @@ private:
   HRESULT UseFeature(ORXCfgMemProductState& in_state, ORXCfgMemFeature& in_feature);
 
   std::vector<ORXCfgMemObject*> m_objects;             // one reference each, in creation order
-  std::map<ORXPLMID, ORXCfgMemObject*> m_byId;
+  std::map<std::string, ORXCfgMemObject*> m_byId;        // by physical identifier
   std::map<std::string, ORXCfgMemModel*> m_modelsByName;
   PLMCfgEeExpressionContext* m_pLoadContext = nullptr;      // owned: the dictionaries read by LoadModelXML
   PLMCfgXMLV2ModelerContextImpl* m_pLoadFacts = nullptr;   // owned: their facts (PLMID, states, ...)

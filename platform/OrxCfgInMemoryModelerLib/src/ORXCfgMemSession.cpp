@@ -42,7 +42,6 @@ ORXCfgMemSession* ORXCfgMemSession::Create() {
 
 ORXCfgMemSession::ORXCfgMemSession() : m_pLoadContext(new PLMCfgEeExpressionContext) {}
 
-
 ORXCfgMemSession::~ORXCfgMemSession() {
   ORXPLMSpaceServices::ClearResolutionSpace(this);
   for (ORXCfgMemObject* p : m_objects) p->m_pSession = nullptr;
@@ -58,11 +57,17 @@ void ORXCfgMemSession::Deactivate() { ORXPLMSpaceServices::ClearResolutionSpace(
 template <class T>
 HRESULT ORXCfgMemSession::Make(const ORXUnicodeString& in_name, const ORXPLMID& in_id, const char* in_kind, T*& out_p) {
   out_p = nullptr;
-  if (in_id.IsNull() || m_byId.count(in_id)) return E_INVALIDARG;
+  if (in_id.IsNull() || Find(in_id)) return E_INVALIDARG;
   T* p = new (std::nothrow) T(*this, in_id, in_name, in_kind);
   if (!p) return E_OUTOFMEMORY;
-  m_objects.push_back(p);
-  m_byId[in_id] = p;
+  try {
+    m_objects.push_back(p);
+    m_byId[in_id.GetPhysicalId().str()] = p;
+  } catch (const std::bad_alloc&) {
+    if (!m_objects.empty() && m_objects.back() == p) m_objects.pop_back();
+    p->MemRelease();
+    return E_OUTOFMEMORY;
+  }
   p->SetAttribute(A_name, in_name);
   p->SetAttribute("Display Name", in_name);
   p->SetAttribute(A_PLM_ExternalID, in_name);
@@ -215,7 +220,7 @@ HRESULT ORXCfgMemSession::AddChange(const ORXUnicodeString& in_name, const ORXPL
                                     ORXCfgMemChange*& out_pChange) {
   out_pChange = nullptr;
   const ORXPLMID applicabilityId(in_id.GetPhysicalId() + "#applicability");
-  if (in_id.IsNull() || m_byId.count(in_id) || m_byId.count(applicabilityId)) return E_INVALIDARG;
+  if (in_id.IsNull() || Find(in_id) || Find(applicabilityId)) return E_INVALIDARG;
   ORXCfgMemChange* change = nullptr;
   ORXCfgMemApplicability* applicability = nullptr;
   HRESULT rc = Make(in_name, in_id, "Changes", change);
@@ -238,7 +243,7 @@ HRESULT ORXCfgMemSession::AddFilterable(const ORXUnicodeString& in_name, const O
                                         bool in_withEffectivity, ORXCfgMemFilterable*& out_pFilterable) {
   out_pFilterable = nullptr;
   const ORXPLMID effectivityId(in_id.GetPhysicalId() + "#effectivity");
-  if (in_id.IsNull() || m_byId.count(in_id) || (in_withEffectivity && m_byId.count(effectivityId)))
+  if (in_id.IsNull() || Find(in_id) || (in_withEffectivity && Find(effectivityId)))
     return E_INVALIDARG;
   ORXCfgMemFilterable* filterable = nullptr;
   HRESULT rc = Make(in_name, in_id, "Filterables", filterable);
@@ -266,12 +271,8 @@ HRESULT ORXCfgMemSession::AddProductConfiguration(const ORXUnicodeString& in_nam
 }
 
 ORXCfgMemObject* ORXCfgMemSession::Find(const ORXPLMID& in_id) const {
-  auto it = m_byId.find(in_id);
-  if (it != m_byId.end()) return it->second;
-  // An identifier given by its physical part alone.
-  for (ORXCfgMemObject* p : m_objects)
-    if (p->Id().GetPhysicalId() == in_id.GetPhysicalId()) return p;
-  return nullptr;
+  auto it = m_byId.find(in_id.GetPhysicalId().str());
+  return it == m_byId.end() ? nullptr : it->second;
 }
 
 ORXCfgMemModel* ORXCfgMemSession::FindModel(const ORXUnicodeString& in_name) const {

@@ -9,6 +9,7 @@
 #include "ORXCfgDependencies.h"
 #include "ORXICfgPrivateExpression.h"
 #include "ORXRefPtr.h"
+#include "ORXSysSimpleHashTable.h"
 
 namespace {
 
@@ -287,6 +288,26 @@ TEST(ORXCfgMemSession, ActiveSessionIsTheResolutionSpace) {
   EXPECT_EQ(entity->GetSpecializedEntity(ORXCfgModelerKey::GetValue(), "Other", IID_ORXICfgProductState,
                                          reinterpret_cast<void**>(&state)),
             E_NOINTERFACE);
+}
+
+TEST(ORXCfgMemSession, UsersAreListedOnceWithOneReferenceEach) {
+  Fixture f;
+  ORXCfgMemProductConfiguration* configuration = nullptr;
+  ASSERT_EQ(f.session->AddProductConfiguration("PC", ORXPLMID("plm:PC"), *f.M, *f.B, configuration), S_OK);
+  f.change->m_pApplicability->AddUser(*configuration);
+  f.change->m_pApplicability->AddUser(*f.filterable->m_pEffectivity);
+  f.change->m_pApplicability->AddUser(*configuration);
+  auto entity =
+      Query<ORXIPLMClientCoreSpecializedEntity>(f.change->m_pApplicability, IID_ORXIPLMClientCoreSpecializedEntity);
+  ORXSysSimpleHashTable users(0, ORXSimpleHashIt, ORXSimpleHashCompare);
+  EXPECT_EQ(entity->GetUsers(IID_ORXICfgPLMEntity, users), S_OK);
+  ASSERT_EQ(users.Size(), 2) << "the configuration once, the effectivity";
+  EXPECT_EQ(users.Get(0), static_cast<ORXICfgPLMEntity*>(configuration));
+  EXPECT_EQ(configuration->RefCount(), 2u);
+  for (int i = 0; i < users.Size(); ++i) static_cast<ORXBaseUnknown*>(users.Get(i))->Release();
+  ORXSysSimpleHashTable none(0, ORXSimpleHashIt, ORXSimpleHashCompare);
+  EXPECT_EQ(entity->GetUsers(IID_ORXICfgTrack, none), S_FALSE);
+  EXPECT_EQ(configuration->RefCount(), 1u);
 }
 
 TEST(ORXCfgMemSession, ObjectsOutlivingTheSessionAnswerNoRelation) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "ORXCfgBasicInfraServices.h"
 #include "ORXCfgExpressionContext.h"
@@ -97,8 +98,13 @@ TEST(ORXCfgModelXMLServices, ContextOfTheSessionModelsIsAcceptedByTheSecondRoad)
   ORXListValORXUnicodeString texts;
   texts.Append("<ChangeExpression><Context HolderType=\"Model\" HolderName=\"N\"><True/></Context></ChangeExpression>");
 
+  std::vector<unsigned long> before;
+  for (ORXCfgMemObject* p : session.s->Objects()) before.push_back(p->RefCount());
   ORXCfgExpressionContext context;
   ASSERT_EQ(ORXCfgModelXMLServices::GetExpressionContext(records, texts, context), S_OK);
+  std::vector<unsigned long> after;
+  for (ORXCfgMemObject* p : session.s->Objects()) after.push_back(p->RefCount());
+  EXPECT_EQ(after, before) << "every reference taken while writing was given back";
   ASSERT_EQ(context.listXMLDicos.size(), 2u);
   ASSERT_EQ(context.listChangeRefs.size(), 1u);
   const ORXCfgChangeRefData& eco = context.listChangeRefs[0];
