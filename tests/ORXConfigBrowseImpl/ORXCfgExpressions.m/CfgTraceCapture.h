@@ -1,6 +1,7 @@
 #pragma once
 // Test helper: captures every line handed to the trace channels while it
-// lives, optionally with one channel switched on, and restores both after.
+// lives, optionally with one channel switched on, and restores both after;
+// ErrorMessages gives the messages of the error pairs it caught.
 #include <string>
 #include <vector>
 
@@ -39,3 +40,19 @@ private:
   PLMCfgInTraceClass* m_channel = nullptr;
   bool m_wasOn = false;
 };
+
+// The message of each error pair of the channel (the text after the indent).
+inline std::vector<std::string> ErrorMessages(const CfgTraceCapture& in_capture, const std::string& in_channel) {
+  std::vector<std::string> out;
+  const auto lines = in_capture.Of(in_channel);
+  const std::string error = PLMCfgInTraceClass::GetError();
+  const std::string indent = PLMCfgInTraceClass::GetErrorIndent();
+  for (size_t i = 0; i + 1 < lines.size(); ++i) {
+    if (lines[i].Text() == error) {
+      const std::string next = lines[i + 1].Text();
+      out.push_back(next.compare(0, indent.size(), indent) == 0 ? next.substr(indent.size()) : next);
+      ++i;
+    }
+  }
+  return out;
+}

@@ -1,8 +1,8 @@
 #pragma once
 // Shared fixtures of the kernel-services tests: the model dictionaries of
 // tests/data/kernel, an engine context built from records (deleted in the
-// documented order), access to the two private services, and the error
-// lines of a trace capture.
+// documented order), access to the two private services, and body lines of
+// a trace capture.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -107,22 +107,6 @@ inline ORXCfgExpressionContext Dicos(std::initializer_list<const char*> in_files
 inline ORXCfgChangeRefData Change(const char* in_name, const char* in_uuid,
                                   ORXICfgChangeApplicability::PublicationStatus in_status) {
   return ORXCfgChangeRefData(in_name, "", in_uuid, "", "", {}, {}, {}, in_status, 0);
-}
-
-// The message of each error pair of the channel (the text after the indent).
-inline std::vector<std::string> ErrorMessages(const CfgTraceCapture& in_capture, const std::string& in_channel) {
-  std::vector<std::string> out;
-  const auto lines = in_capture.Of(in_channel);
-  const std::string error = PLMCfgInTraceClass::GetError();
-  const std::string indent = PLMCfgInTraceClass::GetErrorIndent();
-  for (size_t i = 0; i + 1 < lines.size(); ++i) {
-    if (lines[i].Text() == error) {
-      const std::string next = lines[i + 1].Text();
-      out.push_back(next.compare(0, indent.size(), indent) == 0 ? next.substr(indent.size()) : next);
-      ++i;
-    }
-  }
-  return out;
 }
 
 // Whether some body line of the channel has exactly this text.

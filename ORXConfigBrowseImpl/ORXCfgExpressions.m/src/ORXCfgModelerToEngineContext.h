@@ -1,0 +1,121 @@
+#pragma once
+// ORXCfgModelerToEngineContext: the object behind an expression transaction
+// on modeler objects. It turns modeler objects into engine objects inside its
+// one engine expression context and keeps each pair in both directions, so
+// that the engine's results can be mapped back to modeler objects. Its main
+// interface is ORXICfgModelerToEngineContext; it answers
+// ORXICfgExpressionTransaction through TIEORXICfgExpressionTransactionORXCfgModelerToEngineContext.
+//
+// Lifecycle: created empty (one reference, its creator's) -> filled by Init
+// and the loading operations -> used for look-ups; loading and look-ups may
+// alternate as long as it lives. Nothing is ever unloaded: pairs, models and
+// cached lists only grow until the last Release destroys the context.
+//
+// Ownership, stated once:
+//   - the context owns its engine expression context and, through it, every
+//     engine object it adds; engine objects handed out by a look-up stay the
+//     context's;
+//   - each pair holds one reference on the modeler object's identity until
+//     the context goes; the modeler pointer that GetPCCObjectForEEObject
+//     hands out is borrowed (no AddRef; valid while the context lives);
+//   - m_Dictionaries and every list of the dictionaries cache hold one
+//     reference per entry; lists handed out by GetDictionaries carry one
+//     reference per entry for the caller.
+//   ORXCfgModelerToEngineContext* ctx = new ORXCfgModelerToEngineContext;  // count 1
+//   ctx->RegisterEePccCouple(*pModel, *pEeModel);   // pEeModel already added to the engine context
+//   ctx->Release();                                 // pairs, engine objects and references go
+//
+// A failed operation undoes nothing that earlier steps recorded. Operations
+// of later loading steps that are not built yet answer E_NOTIMPL and change
+// nothing.
+#include "ORXCfgModelerLists.h"
+#include "ORXICfgExpressionTransaction.h"
+#include "ORXICfgModelerToEngineContext.h"
+#include "ORXImplementation.h"
+#include "ORXRawCollint.h"
+#include "ORXTie.h"
+#include "PLMCfgEeExpressionContext.h"
+#include "PLMCfgInMap.h"
+#include "PLMCfgInMapVal.h"
+#include "PLMCfgInSet.h"
+
+class ORXPLMIDHashTable;
+
+class ORXCfgModelerToEngineContext
+    : public ORXImplementationBase<ORXCfgModelerToEngineContext, ORXICfgModelerToEngineContext> {
+public:
+  static const ORXClassDescription& ClassDescription();
+
+  // An empty context: empty engine expression context, no model, no pair.
+  ORXCfgModelerToEngineContext();
+
+  // ---- ORXICfgModelerToEngineContext, in the interface's order ----------
+  HRESULT Init(const ORXListPtrORXICfgDictionary& in_dictionaries, const ORXRawCollint* in_pCriteriaToLoad) override;
+  HRESULT AddFilterableEff(const ORXICfgFilterable& in_filterable) override;
+  HRESULT AddChange(const ORXICfgChangeApplicability& in_change, NAMEDEFF_MODE in_mode) override;
+  // The engine context's ActivateDate.
+  HRESULT ActivateDate() override;
+  HRESULT AddDWS(const ORXICfgDWSHistory& in_dws) override;
+  HRESULT AddElements(const ORXListPtrORXBaseUnknown& in_elements, NAMEDEFF_MODE in_mode) override;
+  HRESULT AddElements(const ORXListPtrORXICfgDictionary& in_dictionaries) override;
+  HRESULT AddElements(const ORXListPtrORXICfgPLMEntity& in_entities, NAMEDEFF_MODE in_mode) override;
+  HRESULT AddElements(const ORXListPtrORXICfgFilterable& in_filterables, NAMEDEFF_MODE in_mode) override;
+  HRESULT AddElement(const ORXICfgDictionary& in_dictionary) override;
+  // The engine object paired with the modeler object, found by its identity
+  // (any interface pointer of the object finds the same pair); its PLM
+  // identifier must be readable. S_OK and the object; S_FALSE and null when
+  // unpaired; E_INVALIDARG without identity; GetPLMID's failure; E_FAIL for a
+  // broken pair. The output is left as it was on every failure.
+  HRESULT GetEEObjectForPCCObject(const ORXBaseUnknown& in_object, PLMCfgInObject*& out_pEEObject) const override;
+  // The modeler object (identity, borrowed) paired with the engine object:
+  // S_OK; S_FALSE with the output untouched when unpaired; E_FAIL for a
+  // pair that holds nothing.
+  HRESULT GetPCCObjectForEEObject(const PLMCfgInObject& in_object, IUnknown*& out_pObject) const override;
+  HRESULT GetModelerContextForEeEngine(const PLMCfgXMLV2IModelerContext*& out_pContext) override;
+  const PLMCfgEeExpressionContext& GetEeExpressionContext() const override;
+  // Caches a copy of the list under in_key, with one reference per entry.
+  // Failure (table not made, key already cached): nothing is kept.
+  HRESULT SetDictionaries(const ORXPLMID& in_key, const ORXListPtrORXICfgDictionary& in_dictionaries) override;
+  // Replaces the output with the models' dictionaries, one reference each. S_OK.
+  HRESULT GetDictionaries(ORXListPtrORXICfgDictionary& out_dictionaries) const override;
+  // Appends the list cached under in_key, one reference per appended entry:
+  // S_OK; S_FALSE (output untouched) without a cache or for a key not cached.
+  HRESULT GetDictionaries(const ORXPLMID& in_key, ORXListPtrORXICfgDictionary& io_dictionaries) const override;
+
+  // ---- members of the loading steps ---------------------------------------
+  // Records one pair. The engine object must belong to the engine context
+  // already when it is a dictionary object. The look-ups answer the first
+  // pair of a modeler object (and of an engine object); registering an
+  // object again adds only the direction that it does not have yet, and the
+  // same pair again adds nothing. Results: S_OK; E_FAIL without identity
+  // (nothing recorded) or for a dictionary object the engine context does
+  // not hold (pair kept); GetPLMID's failure for an object without PLM
+  // identifier (pair kept).
+  HRESULT RegisterEePccCouple(const ORXBaseUnknown& in_object, const PLMCfgInObject& in_eeObject);
+
+protected:
+  ~ORXCfgModelerToEngineContext() override;
+
+private:
+  // Fields in the order of their construction; destroyed in reverse, the
+  // engine context last.
+  PLMCfgEeExpressionContext m_EeContext;     // owns every engine object added
+  ORXListPtrORXICfgDictionary m_Dictionaries;  // models' dictionaries, in order of addition; one reference each
+  ORXRawCollint m_CriteriaToLoad;            // the criteria codes given to Init; recorded only
+  PLMCfgInMap m_PccToEe;                     // identity holder -> PLMCfgInObjectPtr (values owned by m_Wrappers)
+  PLMCfgInMap m_EeToPcc;                     // PLMCfgInObjectPtr -> identity holder (values owned by m_Wrappers)
+  PLMCfgInSet m_Wrappers;                    // both wrappers of every pair; deleted with the context
+  PLMCfgXMLV2IModelerContext* m_pEeModelerContext = nullptr;  // call-back context, owned; null until first asked
+  ORXRawCollint m_LoadedCriteria;            // loaded-criteria kinds of the last model given to AddModelCriteria
+  PLMCfgInMapVal m_LoadingStatusByModel;     // model's engine name -> PLMCfgInSetVal of PLMCfgInIntHolder kinds
+  ORXPLMIDHashTable* m_pDictionariesCache = nullptr;  // PLMID -> heap ORXListPtrORXICfgDictionary; one reference
+};
+
+class TIEORXICfgExpressionTransactionORXCfgModelerToEngineContext
+    : public ORXTieAdapter<ORXICfgExpressionTransaction, ORXCfgModelerToEngineContext> {
+public:
+  using ORXTieAdapter::ORXTieAdapter;
+};
+
+ORX_DECLARE_CREATE_BOA(ORXICfgModelerToEngineContext, ORXCfgModelerToEngineContext)
+ORX_DECLARE_CREATE_TIE(ORXICfgExpressionTransaction, ORXCfgModelerToEngineContext)
