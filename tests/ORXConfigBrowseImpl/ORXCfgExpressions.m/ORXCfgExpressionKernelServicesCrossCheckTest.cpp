@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <list>
 #include <map>
-#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -23,10 +22,8 @@
 
 #include "ORXCfgExpressionComparisonServices.h"
 #include "ORXCfgExpressionKernelServices.h"
-#include "PLMCfgBioBuffer.h"
-#include "PLMCfgConversionServices.h"
+#include "ORXCfgExpressionKernelServicesTestSupport.h"
 #include "PLMCfgInGuid.h"
-#include "PLMCfgInString.h"
 
 namespace {
 
@@ -375,18 +372,8 @@ ORXCfgExpressionData RecordFromXml(const ORXCfgExpressionContext& in_records, co
   return out.empty() ? ORXCfgExpressionData() : out[0];
 }
 
-ORXBinary CompiledOf(const ORXCfgExpressionData& in_record) {
-  PLMCfgBioBuffer* p = nullptr;
-  EXPECT_EQ(PLMCfgConversionServices::ConvertStringToBinary(PLMCfgInString(in_record.compiledBin), p), S_OK);
-  std::unique_ptr<PLMCfgBioBuffer> buffer(p);
-  return buffer ? ORXBinary(buffer->GetData(), buffer->GetSize()) : ORXBinary();
-}
-
-PLMCfgInGuid GuidOf(const char* in_uuid) {
-  PLMCfgInGuid g;
-  PLMCfgConversionServices::ConvertStringToGuid(PLMCfgInString(in_uuid), g);
-  return g;
-}
+ORXBinary CompiledOf(const ORXCfgExpressionData& in_record) { return kernel_test::Bytes(in_record.compiledBin); }
+using kernel_test::GuidOf;
 
 typedef std::vector<char> Members;  // per configuration of AllConfigs
 

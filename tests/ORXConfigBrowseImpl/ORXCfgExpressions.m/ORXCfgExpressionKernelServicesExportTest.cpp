@@ -295,13 +295,6 @@ ORXCfgExpressionData RecordOf(const ORXCfgExpressionContext& in_records, const O
   return data.empty() ? ORXCfgExpressionData() : data[0];
 }
 
-ORXBinary CompiledOf(const ORXCfgExpressionData& in_record) {
-  PLMCfgBioBuffer* p = nullptr;
-  EXPECT_EQ(PLMCfgConversionServices::ConvertStringToBinary(PLMCfgInString(in_record.compiledBin), p), S_OK);
-  std::unique_ptr<PLMCfgBioBuffer> buffer(p);
-  return buffer ? ORXBinary(buffer->GetData(), buffer->GetSize()) : ORXBinary();
-}
-
 std::string Date(const char* in_day) {
   return std::string("<Dates><Single Name=\"") + in_day + "T00:00:00Z\"/></Dates>";
 }
@@ -340,7 +333,7 @@ TEST(ORXCfgExpressionKernelServicesExport, WrittenTextReadsBackToTheSameFunction
     ASSERT_EQ(ORXCfgExpressionKernelServices::GetXMLExpressionFromData(records, RecordOf(records, row.original),
                                                                        CfgDomain_ConfigChange, row.view, xml),
               S_OK);
-    const ORXBinary written = CompiledOf(RecordOf(records, xml)), expected = CompiledOf(RecordOf(records, row.expected));
+    const ORXBinary written = Bytes(RecordOf(records, xml).compiledBin), expected = Bytes(RecordOf(records, row.expected).compiledBin);
     for (PLMCfgComparisonMode mode : {PLMCfgComparisonMode_Encoding, PLMCfgComparisonMode_ValidConfigurations}) {
       unsigned char equal = 7;
       EXPECT_EQ(ORXCfgExpressionComparisonServices::IsEqual(written, expected, mode, equal), S_OK);

@@ -117,14 +117,6 @@ ORXCfgExpressionData Record(const ORXUnicodeString& in_xml, int in_domain = 2) {
   return records.empty() ? ORXCfgExpressionData() : records[0];
 }
 
-ORXBinary Bytes(const ORXUnicodeString& in_text) {
-  PLMCfgBioBuffer* p = nullptr;
-  EXPECT_EQ(PLMCfgConversionServices::ConvertStringToBinary(PLMCfgInString(in_text), p), S_OK);
-  ORXBinary out(p ? p->GetData() : nullptr, p ? p->GetSize() : 0);
-  delete p;
-  return out;
-}
-
 std::vector<std::string> Uuids(const std::list<PLMCfgInGuid>& in_ids) {
   std::vector<std::string> out;
   for (const PLMCfgInGuid& g : in_ids) {

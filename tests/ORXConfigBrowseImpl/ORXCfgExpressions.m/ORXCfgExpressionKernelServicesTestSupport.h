@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "CfgTraceCapture.h"
+#include "ORXBinary.h"
 #include "ORXCfgExpressionKernelServices.h"
 #include "PLMCfgBinaryExprData.h"
 #include "PLMCfgBinaryExprParser.h"
@@ -121,6 +122,16 @@ inline bool HasLineStartingWith(const CfgTraceCapture& in_capture, const std::st
   for (const auto& l : in_capture.Of(in_channel))
     if (l.Text().compare(0, in_prefix.size(), in_prefix) == 0) return true;
   return false;
+}
+
+// The bytes of a binary's text form (a record's expressionBin or
+// compiledBin); empty when the text is no binary.
+inline ORXBinary Bytes(const ORXUnicodeString& in_text) {
+  PLMCfgBioBuffer* p = nullptr;
+  EXPECT_EQ(PLMCfgConversionServices::ConvertStringToBinary(PLMCfgInString(in_text), p), S_OK);
+  ORXBinary out(p ? p->GetData() : nullptr, p ? p->GetSize() : 0);
+  delete p;
+  return out;
 }
 
 inline PLMCfgInGuid GuidOf(const char* in_uuid) {
