@@ -206,10 +206,10 @@ HRESULT RewriteSlots(PLMCfgEeMultiModelExpression& io_expr, Rewrite in_how, cons
   }
   if (FAILED(hr = u.Build())) return hr;
   BddManager mgr(u.Space().GetEncoding().VarCount(), in_opt.nodeBudget);
-  if (FAILED(hr = ToBdds(u, mgr, fn))) return hr;
+  // A slot's BDD is built only when its cover needs it (not rows of products).
   std::vector<PLMCfgEeNodeRef> rewritten(slots.size());
   for (size_t i = 0; i < slots.size(); ++i)
-    if (FAILED(hr = RewriteSlot(u, mgr, fn.bdds[i], fn.roots[i], nodes[i], in_how, in_opt, rewritten[i]))) return hr;
+    if (FAILED(hr = RewriteSlot(u, mgr, BddRef(), fn.roots[i], nodes[i], in_how, in_opt, rewritten[i]))) return hr;
   for (size_t i = 0; i < slots.size(); ++i) {
     if (!slots[i]) hr = io_expr.setGlobalCriteria(rewritten[i]);
     else hr = io_expr.setModelCriteria(*const_cast<PLMCfgEeModelDico*>(slots[i]), rewritten[i]);

@@ -263,9 +263,13 @@ HRESULT PLMCfgFltSpace::SopOf(BddManager& io_mgr, BddRef in_f, size_t in_maxCube
                               const Formula* in_formula, FormulaRef in_root) const {
   out_sop.clear();
   std::vector<SemanticCube> cubes;
-  HRESULT hr = in_formula && in_root != kInvalidFormula
-                   ? ComputeSemanticSop(m_encoding, io_mgr, in_f, *in_formula, in_root, in_maxCubes, cubes)
-                   : ComputeSemanticSop(m_encoding, io_mgr, in_f, in_maxCubes, cubes);
+  const bool rooted = in_formula && in_root != kInvalidFormula;
+  HRESULT hr = rooted ? ComputeRowSop(m_encoding, io_mgr, *in_formula, in_root, in_maxCubes, cubes) : S_FALSE;
+  if (hr == S_FALSE) {  // not rows: the ISOP of the BDD, built now if not given
+    BddRef f = in_f;
+    if (!f.IsValid() && rooted && FAILED(hr = FormulaToBdd(m_encoding, io_mgr, *in_formula, in_root, f))) return hr;
+    hr = ComputeSemanticSop(m_encoding, io_mgr, f, in_maxCubes, cubes);
+  }
   if (FAILED(hr)) return hr;
   for (const SemanticCube& sc : cubes) {
     PLMCfgFltCube cube;

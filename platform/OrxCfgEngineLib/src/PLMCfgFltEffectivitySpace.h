@@ -69,7 +69,8 @@ public:
   // The sum of products of f (Build done). E_OUTOFMEMORY beyond the budget
   // or more than in_maxCubes cubes. in_root, when given, is the node of
   // in_formula that f was built from: an Or of products there gives its own
-  // rows as the cover (see PLMCfgCore::ComputeSemanticSop).
+  // rows as the cover (see PLMCfgCore::ComputeRowSop); in_f may then be
+  // invalid, and is built from in_root only when the rows cannot be used.
   HRESULT SopOf(PLMCfgCore::BddManager& io_mgr, PLMCfgCore::BddRef in_f, size_t in_maxCubes, PLMCfgFltSop& out_sop,
                 const PLMCfgCore::Formula* in_formula = nullptr,
                 PLMCfgCore::FormulaRef in_root = PLMCfgCore::kInvalidFormula) const;

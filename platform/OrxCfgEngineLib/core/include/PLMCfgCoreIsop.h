@@ -37,14 +37,21 @@ HRESULT ComputeIsop(BddManager& inout_mgr, BddRef in_lower, BddRef in_upper, siz
 HRESULT ComputeSemanticSop(const Encoding& in_encoding, BddManager& inout_mgr, BddRef f, size_t in_maxCubes,
                            std::vector<SemanticCube>& out_cubes);
 
-// The same, given a formula node that the caller built f from. When that
-// node is already an Or of products whose factors each read on one group
-// (an atom, its negation, an Or or And of such on the same group), the
-// products are the cover: each normalised per group (factors on one group
-// intersected, a product with an empty group dropped), a product that the
-// products overlapping it cover dropped, then merged as above. The rows are
-// used only when their union is f; otherwise, and for every other shape,
-// the ISOP of f. Never more cubes than the products or the ISOP.
+// The cover of a formula node read from its own rows, without its BDD: when
+// the node is an Or of products whose factors each read on one group (an
+// atom, its negation, an Or or And of such on the same group; one factor
+// that is an Or of such products, as criteria under TRUE or under a common
+// factor, is distributed over it), the products are the cover: each
+// normalised per group (factors on one group intersected, a product with an
+// empty group dropped), a product that the products overlapping it cover
+// dropped (only overlapping products are built as BDDs), then merged as
+// ComputeSemanticSop does. S_FALSE with no cube for any other shape and for
+// more than in_maxCubes products; never more cubes than the products.
+HRESULT ComputeRowSop(const Encoding& in_encoding, BddManager& inout_mgr, const Formula& in_formula,
+                      FormulaRef in_root, size_t in_maxCubes, std::vector<SemanticCube>& out_cubes);
+
+// The rows of in_root when ComputeRowSop can read them, else the semantic
+// sum of products of f, which must be in_root's BDD.
 HRESULT ComputeSemanticSop(const Encoding& in_encoding, BddManager& inout_mgr, BddRef f, const Formula& in_formula,
                            FormulaRef in_root, size_t in_maxCubes, std::vector<SemanticCube>& out_cubes);
 

@@ -469,7 +469,7 @@ public:
       std::vector<FormulaRef> commonFactors;
       HRESULT hr = Product(d, common, mixed, &commonFactors);
       if (hr != S_OK) {
-        if (FAILED(hr) || mixed == kInvalidFormula) return hr;
+        if (FAILED(hr) || mixed != kInvalidFormula) return hr;  // not a product
         continue;  // FALSE
       }
       if (mixed == kInvalidFormula) {
@@ -483,8 +483,8 @@ public:
           GroupCube row;
           FormulaRef again = kInvalidFormula;
           if ((hr = Product(x, row, again, nullptr)) != S_OK) {
-            if (FAILED(hr) || again == kInvalidFormula) return hr;
-            continue;
+            if (FAILED(hr) || again != kInvalidFormula) return hr;
+            continue;  // FALSE
           }
           if (again != kInvalidFormula) return S_FALSE;
           row.entries.insert(row.entries.end(), common.entries.begin(), common.entries.end());
@@ -735,9 +735,9 @@ private:
   std::unordered_map<FormulaRef, GroupSet> m_sets;
 };
 
-// The rows of in_root as the cover of f: S_FALSE when they cannot be (not
-// rows, more than in_maxCubes, or their union is not f).
-HRESULT RowCover(const Encoding& enc, BddManager& mgr, BddRef f, const Formula& in_formula, FormulaRef in_root,
+// The rows of in_root as its cover: S_FALSE when they cannot be (not rows,
+// or more than in_maxCubes of them).
+HRESULT RowCover(const Encoding& enc, BddManager& mgr, const Formula& in_formula, FormulaRef in_root,
                  size_t in_maxCubes, std::vector<GroupCube>& out_cubes) {
   out_cubes.clear();
   RowReader reader(enc, in_formula);
@@ -745,51 +745,51 @@ HRESULT RowCover(const Encoding& enc, BddManager& mgr, BddRef f, const Formula& 
   std::vector<GroupCube> rows;
   HRESULT hr = reader.Rows(in_root, in_maxCubes, factors, rows);
   if (hr != S_OK) return hr;
-  // Each row's BDD: the conjunction of its factors, all read in one walk.
-  std::vector<FormulaRef> nodes;
-  for (const std::vector<FormulaRef>& fs : factors) nodes.insert(nodes.end(), fs.begin(), fs.end());
-  std::vector<BddRef> factorBdds, bdds;
-  if (FAILED(hr = FormulaToBdd(enc, mgr, in_formula, nodes, factorBdds))) return hr;
-  size_t next = 0;
-  for (const std::vector<FormulaRef>& fs : factors) {
-    BddRef r = factorBdds[next++];
-    for (size_t k = 1; k < fs.size(); ++k) r = mgr.And(r, factorBdds[next++]);
-    if (!r.IsValid()) return mgr.LastStatus();
-    bdds.push_back(r);
-  }
   // A row that the rows overlapping it cover adds nothing: dropped, in
-  // order, so that the union stays the same. Quadratic in rows, so only on
-  // covers of moderate size.
+  // order, so that the union stays the same. Only rows that overlap another
+  // need their BDD (the conjunction of their factors, all read in one
+  // walk). Quadratic in rows, so only on covers of moderate size.
   std::vector<bool> dropped(rows.size(), false);
   if (rows.size() <= kSubsumptionLimit) {
+    std::vector<std::vector<size_t>> overlaps(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+      for (size_t j = i + 1; j < rows.size(); ++j)
+        if (Overlap(rows[i], rows[j])) {
+          overlaps[i].push_back(j);
+          overlaps[j].push_back(i);
+        }
+    std::vector<FormulaRef> nodes;
+    std::vector<size_t> first(rows.size(), 0);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      first[i] = nodes.size();
+      if (!overlaps[i].empty()) nodes.insert(nodes.end(), factors[i].begin(), factors[i].end());
+    }
+    std::vector<BddRef> factorBdds, bdds(rows.size());
+    if (!nodes.empty() && FAILED(hr = FormulaToBdd(enc, mgr, in_formula, nodes, factorBdds))) return hr;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (overlaps[i].empty()) continue;
+      BddRef r = factorBdds[first[i]];
+      for (size_t k = 1; k < factors[i].size(); ++k) r = mgr.And(r, factorBdds[first[i] + k]);
+      if (!r.IsValid()) return mgr.LastStatus();
+      bdds[i] = r;
+    }
     for (size_t i = 0; i < rows.size(); ++i) {
       BddRef others = mgr.False();
-      for (size_t j = 0; j < rows.size(); ++j)
-        if (j != i && !dropped[j] && Overlap(rows[i], rows[j])) others = mgr.Or(others, bdds[j]);
+      for (size_t j : overlaps[i])
+        if (!dropped[j]) others = mgr.Or(others, bdds[j]);
       if (others == mgr.False()) continue;
       BddRef outside = AndNot(mgr, bdds[i], others);
       if (!outside.IsValid()) return mgr.LastStatus();
       dropped[i] = outside == mgr.False();
     }
   }
-  std::vector<BddRef> kept;
   for (size_t i = 0; i < rows.size(); ++i)
-    if (!dropped[i]) {
-      kept.push_back(bdds[i]);
-      out_cubes.push_back(std::move(rows[i]));
-    }
-  if (out_cubes.size() > in_maxCubes) return S_FALSE;
-  // The union, pairwise as the formula was built, checked against f.
-  while (kept.size() > 1) {
-    size_t half = 0;
-    for (size_t i = 0; i + 1 < kept.size(); i += 2) kept[half++] = mgr.Or(kept[i], kept[i + 1]);
-    if (kept.size() % 2) kept[half++] = kept.back();
-    kept.resize(half);
+    if (!dropped[i]) out_cubes.push_back(std::move(rows[i]));
+  if (out_cubes.size() > in_maxCubes) {
+    out_cubes.clear();
+    return S_FALSE;
   }
-  BddRef all = kept.empty() ? mgr.False() : kept[0];
-  if (!all.IsValid()) return mgr.LastStatus();
-  if (all != f) out_cubes.clear();
-  return all == f ? S_OK : S_FALSE;
+  return S_OK;
 }
 
 HRESULT IsopCover(const Encoding& enc, BddManager& mgr, BddRef f, size_t in_maxCubes, std::vector<GroupCube>& out) {
@@ -844,21 +844,27 @@ HRESULT ComputeSemanticSop(const Encoding& in_encoding, BddManager& mgr, BddRef 
   }
 }
 
-HRESULT ComputeSemanticSop(const Encoding& in_encoding, BddManager& mgr, BddRef f, const Formula& in_formula,
-                           FormulaRef in_root, size_t in_maxCubes, std::vector<SemanticCube>& out_cubes) {
+HRESULT ComputeRowSop(const Encoding& in_encoding, BddManager& mgr, const Formula& in_formula, FormulaRef in_root,
+                      size_t in_maxCubes, std::vector<SemanticCube>& out_cubes) {
   out_cubes.clear();
-  if (!in_formula.IsValid(in_root) || !f.IsValid() || f.Id() >= mgr.InternalNodes() + 2) return E_INVALIDARG;
+  if (!in_formula.IsValid(in_root)) return E_INVALIDARG;
   try {
     std::vector<GroupCube> cubes;
-    HRESULT hr = RowCover(in_encoding, mgr, f, in_formula, in_root, in_maxCubes, cubes);
-    if (FAILED(hr)) return hr;
-    if (hr == S_FALSE) return ComputeSemanticSop(in_encoding, mgr, f, in_maxCubes, out_cubes);
+    HRESULT hr = RowCover(in_encoding, mgr, in_formula, in_root, in_maxCubes, cubes);
+    if (hr != S_OK) return hr;
     GroupAndWrite(in_encoding, cubes, out_cubes);
     return S_OK;
   } catch (const std::bad_alloc&) {
     out_cubes.clear();
     return E_OUTOFMEMORY;
   }
+}
+
+HRESULT ComputeSemanticSop(const Encoding& in_encoding, BddManager& mgr, BddRef f, const Formula& in_formula,
+                           FormulaRef in_root, size_t in_maxCubes, std::vector<SemanticCube>& out_cubes) {
+  HRESULT hr = ComputeRowSop(in_encoding, mgr, in_formula, in_root, in_maxCubes, out_cubes);
+  if (hr != S_FALSE) return hr;
+  return ComputeSemanticSop(in_encoding, mgr, f, in_maxCubes, out_cubes);
 }
 
 }  // namespace PLMCfgCore

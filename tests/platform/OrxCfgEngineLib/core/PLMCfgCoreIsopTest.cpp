@@ -139,10 +139,11 @@ TEST(PLMCfgCoreIsop, RowsOfTheFormulaAreTheCoverWhenTheyCanBe) {
   auto opt = [&f](uint32_t d, uint32_t o) { return f.AddAtom(Atom::Option(d, o)); };
   const FormulaRef r1019 = f.AddAtom(Atom::Range(1, ValueRange{10, 19}));
   const FormulaRef sub2 = f.AddAtom(Atom::Tree(2, 2, true));
+  constexpr size_t kAny = ~size_t(0);
   struct Case {
     const char* what;
     FormulaRef root;
-    size_t cubes;  // expected cover size
+    size_t cubes;  // expected cover size (kAny: the ISOP's)
   };
   const Case cases[] = {
       {"a row containing the others", f.Or({f.And(opt(0, 1), opt(3, 0)), f.And(opt(0, 2), opt(3, 0)),
@@ -155,6 +156,10 @@ TEST(PLMCfgCoreIsop, RowsOfTheFormulaAreTheCoverWhenTheyCanBe) {
       {"a negated range and a tree path", f.Or(f.Not(r1019), f.Or(f.AddAtom(Atom::Tree(2, 3, false)), sub2)), 2},
       {"not rows (exclusive-or)", f.Xor(opt(0, 1), opt(3, 0)), 2},
       {"TRUE and FALSE", f.Or(f.False(), f.And(opt(0, 1), f.Not(opt(0, 1)))), 0},
+      {"a FALSE factor", f.Or(f.And(opt(0, 1), f.False()), opt(0, 2)), 1},
+      // A factor on several groups that is not an Or: the ISOP, never a row lost.
+      {"an exclusive-or factor", f.Or(f.And(opt(0, 1), f.Xor(opt(3, 0), r1019)), opt(0, 2)), kAny},
+      {"a negated product factor", f.Or(f.And(opt(0, 1), f.Not(f.And(opt(3, 0), r1019))), opt(0, 2)), kAny},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -164,7 +169,7 @@ TEST(PLMCfgCoreIsop, RowsOfTheFormulaAreTheCoverWhenTheyCanBe) {
     std::vector<SemanticCube> rows, isop;
     ASSERT_EQ(S_OK, ComputeSemanticSop(fx.enc, mgr, b, f, c.root, kDefaultMaxCubes, rows));
     ASSERT_EQ(S_OK, ComputeSemanticSop(fx.enc, mgr, b, kDefaultMaxCubes, isop));
-    EXPECT_EQ(c.cubes, rows.size());
+    EXPECT_EQ(c.cubes == kAny ? isop.size() : c.cubes, rows.size());
     EXPECT_LE(rows.size(), std::max<size_t>(isop.size(), 1));
     Formula back;
     BddRef again;
@@ -182,15 +187,10 @@ TEST(PLMCfgCoreIsop, RowsOfTheFormulaAreTheCoverWhenTheyCanBe) {
   ASSERT_EQ(2u, own.size());
   EXPECT_EQ(2u, own[0].size());
   EXPECT_EQ((std::vector<uint32_t>{1, 2}), own[0][1].options);
-  // A root that is not f's formula: its rows are not taken, f's ISOP is.
-  const FormulaRef other = f.Or(opt(0, 1), opt(0, 2));
-  ASSERT_EQ(S_OK, FormulaToBdd(fx.enc, mgr, f, f.And(opt(0, 1), r1019), b));
+  // Not rows: said so, with nothing written.
+  EXPECT_EQ(S_FALSE, ComputeRowSop(fx.enc, mgr, f, f.Xor(opt(0, 1), opt(3, 0)), kDefaultMaxCubes, own));
+  EXPECT_TRUE(own.empty());
   std::vector<SemanticCube> sop;
-  ASSERT_EQ(S_OK, ComputeSemanticSop(fx.enc, mgr, b, f, other, kDefaultMaxCubes, sop));
-  Formula back;
-  BddRef again;
-  ASSERT_EQ(S_OK, FormulaToBdd(fx.enc, mgr, back, FormulaOf(back, sop), again));
-  EXPECT_EQ(b, again);
   // More rows than the cap, none of them redundant: the ISOP's answer.
   std::vector<FormulaRef> many;
   for (uint32_t o = 0; o < 4; ++o) many.push_back(f.And(opt(0, o), f.AddAtom(Atom::Tree(2, o, false))));
