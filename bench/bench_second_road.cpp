@@ -3,6 +3,8 @@
 // of 10 to 10^4 criteria, against what the same work needs at the least, in
 // the same run: expat's bare parse of the same texts (the model dictionary
 // and the effectivity) plus the decision core's build of the same function.
+// The dictionary read (the engine context each service builds) is measured
+// on its own, with its share of the road (two reads per road).
 //
 // Model of N criteria: N/10 features of 12 options, exclusive and not by
 // turns. Effectivity: an Or of 10 Ands, And r taking option (r + f) % 12 of
@@ -24,6 +26,10 @@
 #include "PLMCfgCoreBdd.h"
 #include "PLMCfgCoreEncoding.h"
 #include "PLMCfgCoreFormula.h"
+#include "PLMCfgEeExpressionContext.h"
+#include "PLMCfgInSet.h"
+#include "PLMCfgXMLV2IModelerContext.h"
+#include "PLMCfgXMLV2ParserError.h"
 
 namespace {
 
@@ -148,6 +154,27 @@ void BM_RecordToXml(benchmark::State& state) {
   }
 }
 
+// The engine context every road call builds from the dictionary text (the
+// road builds it twice: once for each service).
+void BM_DictionaryRead(benchmark::State& state) {
+  const Case& c = Get(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    PLMCfgEeExpressionContext* pContext = nullptr;
+    PLMCfgXMLV2IModelerContext* pModeler = nullptr;
+    PLMCfgXMLV2ParserError error;
+    PLMCfgInSet created(PLMCfgInObject::sType());
+    const HRESULT rc =
+        ORXCfgExpressionKernelServices::BuildEngineExpressionContext(c.records, pContext, error, created, pModeler, 1);
+    created.DeleteAll();
+    delete pContext;
+    delete pModeler;
+    if (FAILED(rc)) {
+      state.SkipWithError(Code("BuildEngineExpressionContext", rc).c_str());
+      return;
+    }
+  }
+}
+
 void XMLCALL NoStart(void*, const XML_Char*, const XML_Char**) {}
 void XMLCALL NoEnd(void*, const XML_Char*) {}
 void XMLCALL NoText(void*, const XML_Char*, int) {}
@@ -217,6 +244,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_SecondRoad)->Apply(Sizes);
 BENCHMARK(BM_XmlToRecord)->Apply(Sizes);
 BENCHMARK(BM_RecordToXml)->Apply(Sizes);
+BENCHMARK(BM_DictionaryRead)->Apply(Sizes);
 BENCHMARK(BM_ExpatBare)->Apply(Sizes);
 BENCHMARK(BM_CoreBuild)->Apply(Sizes);
 
@@ -254,8 +282,8 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nSecond road per expression against expat's bare parse + the decision core's build (fastest of 3, ms)\n");
-  std::printf("%9s %12s %12s %12s %12s %12s %10s\n", "criteria", "road", "xml->record", "record->xml", "expat",
-              "core build", "ratio");
+  std::printf("%9s %12s %12s %12s %12s %12s %10s %12s %10s\n", "criteria", "road", "xml->record", "record->xml",
+              "expat", "core build", "ratio", "dictionary", "2 reads");
   for (int n : kSizes) {
     const std::string arg = "/" + std::to_string(n);
     const double* road = reporter.Find("BM_SecondRoad" + arg);
@@ -271,7 +299,11 @@ int main(int argc, char** argv) {
     };
     std::printf("%9d %12s %12s %12s %12s %12s", n, cell(road).c_str(), cell(in).c_str(), cell(out).c_str(),
                 cell(bare).c_str(), cell(core).c_str());
-    if (road && bare && core && *bare + *core > 0) std::printf(" %9.1fx\n", *road / (*bare + *core));
+    const double* dico = reporter.Find("BM_DictionaryRead" + arg);
+    if (road && bare && core && *bare + *core > 0) std::printf(" %9.1fx", *road / (*bare + *core));
+    else std::printf(" %10s", "-");
+    std::printf(" %12s", cell(dico).c_str());
+    if (road && dico && *road > 0) std::printf(" %9.0f%%\n", 200.0 * *dico / *road);
     else std::printf(" %10s\n", "-");
   }
   for (const auto& e : reporter.errors) std::printf("not measured: %s: %s\n", e.first.c_str(), e.second.c_str());

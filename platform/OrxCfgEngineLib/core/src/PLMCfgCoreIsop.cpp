@@ -209,12 +209,17 @@ GroupEntry MakeEntry(uint32_t group, std::string values) {
 struct GroupCube {
   std::vector<GroupEntry> entries;
   uint64_t sum = 0;
+  uint64_t groups = 0;  // bit g % 64 for each group g constrained: a quick test of containment
 
   void Seal() {
     std::sort(entries.begin(), entries.end(),
               [](const GroupEntry& x, const GroupEntry& y) { return x.group < y.group; });
     sum = 0;
-    for (const GroupEntry& e : entries) sum += e.hash;
+    groups = 0;
+    for (const GroupEntry& e : entries) {
+      sum += e.hash;
+      groups |= uint64_t(1) << (e.group % 64);
+    }
   }
   const GroupEntry* Find(uint32_t g) const {
     auto it = std::lower_bound(entries.begin(), entries.end(), g,
@@ -259,7 +264,7 @@ bool IsEmpty(const std::string& packed) {
 // a implies b: every group b constrains, a constrains to a subset. Both
 // walked once, in group order.
 bool Contained(const GroupCube& a, const GroupCube& b) {
-  if (b.entries.size() > a.entries.size()) return false;
+  if (b.entries.size() > a.entries.size() || (b.groups & ~a.groups)) return false;
   size_t i = 0;
   for (const GroupEntry& eb : b.entries) {
     while (i < a.entries.size() && a.entries[i].group < eb.group) ++i;
