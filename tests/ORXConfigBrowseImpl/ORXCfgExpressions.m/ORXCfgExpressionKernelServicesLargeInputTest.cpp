@@ -24,7 +24,7 @@ std::string Id(long n) {
 
 std::string Dictionary(int in_features, int in_options, bool in_exclusive) {
   long id = 100;
-  std::string d = "<ModelDictionary Name=\"M\" Id=\"" + Id(1) + "\">\n";
+  std::string d = "<ModelDictionary Name=\"M\" Id=\"" + Id(1) + "\">\n<SerialSeries Type=\"Unit\"/>\n";
   for (int f = 0; f < in_features; ++f) {
     d += "<Feature Name=\"F" + std::to_string(f) + "\" Id=\"" + Id(id++) + "\" Exclusive=\"" +
          (in_exclusive ? "true" : "false") + "\">";
@@ -98,4 +98,15 @@ TEST(ORXCfgExpressionKernelServicesLargeInput, ExportStaysWithinABoundOfTheInput
     RoundTrip(Dictionary(kOrs, 3, exclusive), xml, written);
     EXPECT_LT(written.size(), 4 * xml.size());
   }
+  // More unit ranges than a sum of products may have conjunctions: one
+  // literal of 12 000 ranges, written as one Or, not refused.
+  std::string units = "<Or>";
+  for (int u = 0; u < 12000; ++u)
+    units += "<SerialSeries Type=\"Unit\" Name=\"M\"><Range From=\"" + std::to_string(2 * u) + "\" To=\"" +
+             std::to_string(2 * u) + "\"/></SerialSeries>";
+  units += "</Or>";
+  const std::string many = Effectivity(units);
+  std::string written;
+  RoundTrip(Dictionary(1, 2, true), many, written);
+  EXPECT_LT(written.size(), 2 * many.size());
 }

@@ -52,9 +52,15 @@ TEST(PLMCfgEeSemanticServices, BudgetOverflowIsAResultAndChangesNothing) {
   const std::string before = e.toString().str();
   PLMCfgEeSemanticOptions none;
   none.nodeBudget = 0;
-  EXPECT_EQ(PLMCfgEeSemanticServices::Develop(e, none), E_OUTOFMEMORY);
-  EXPECT_EQ(PLMCfgEeSemanticServices::Simplify(e, none), E_OUTOFMEMORY);
-  EXPECT_EQ(e.toString().str(), before);
+  // Rows that overlap (Red; units from 10) need a BDD to be made irredundant.
+  PLMCfgEeNodeRef units;
+  ASSERT_EQ(S_OK, PLMCfgEeSerialRangeNode::MakeUnitRange(*w.units, 10, 0, false, units));
+  PLMCfgEeEffectivityExpression overlapping;
+  overlapping.setGlobalCriteria(Or2(Opt(w, 0), units));
+  const std::string overlappingBefore = overlapping.toString().str();
+  EXPECT_EQ(PLMCfgEeSemanticServices::Develop(overlapping, none), E_OUTOFMEMORY);
+  EXPECT_EQ(PLMCfgEeSemanticServices::Simplify(overlapping, none), E_OUTOFMEMORY);
+  EXPECT_EQ(overlapping.toString().str(), overlappingBefore);
   PLMCfgInSet dicos(PLMCfgEeModelDico::sType());
   PLMCfgBioBufferOut out;
   MapOf m(e.clone());

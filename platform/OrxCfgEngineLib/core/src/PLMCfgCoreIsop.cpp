@@ -467,7 +467,15 @@ public:
     out_factors.clear();
     out_rows.clear();
     std::vector<FormulaRef> disjuncts, inner;
-    Flatten(in_root, FormulaOp::kOr, disjuncts);
+    const GroupSet* whole = nullptr;
+    HRESULT read = SetOf(in_root, whole);
+    if (FAILED(read)) return read;
+    if (whole->state == GroupSet::kGroup || whole->state == GroupSet::kTrue) {
+      // One group (an Or of ranges, say): one row, however many values.
+      disjuncts.push_back(in_root);
+    } else {
+      Flatten(in_root, FormulaOp::kOr, disjuncts);
+    }
     for (FormulaRef d : disjuncts) {
       GroupCube common;
       FormulaRef mixed = kInvalidFormula;
@@ -671,7 +679,8 @@ private:
     const std::vector<EncodingGroup>& groups = m_enc.Groups();
     const EncodingGroup& g = groups[m_firstGroup[d]];
     const DomainDesc& desc = m_enc.Desc(d);
-    std::vector<bool> values;
+    std::string values((g.valueCount + 7) / 8, '\0');  // packed, as in GroupEntry
+    auto set = [&values](uint32_t v) { values[v / 8] = char(values[v / 8] | (1 << (v % 8))); };
     switch (in_atom.kind) {
       case AtomKind::kOption:
       case AtomKind::kOptionSet: {
@@ -685,13 +694,12 @@ private:
           if (opts.size() > 1) return S_OK;  // several bits
           if (!opts.empty()) {
             out.group = m_firstGroup[d] + opts[0];
-            values = {false, true};
+            set(1);
           }
           break;
         }
         out.group = m_firstGroup[d];
-        values.assign(g.valueCount, false);
-        for (uint32_t o : opts) values[o] = true;
+        for (uint32_t o : opts) set(o);
         break;
       }
       case AtomKind::kRange: {
@@ -708,28 +716,39 @@ private:
           hi = m_enc.PositionOf(d, *in_atom.range.to);
         }
         out.group = m_firstGroup[d];
-        values.assign(g.valueCount, false);
-        for (uint32_t p = lo; p <= hi && p < values.size(); ++p) values[p] = true;
+        for (uint32_t p = lo; p <= hi && p < g.valueCount;) {
+          if (p % 8 == 0 && p + 7 <= hi && p + 7 < g.valueCount) {
+            values[p / 8] = char(0xFF);  // whole bytes at once
+            p += 8;
+          } else {
+            set(p++);
+          }
+        }
         break;
       }
       case AtomKind::kTree: {
         if (desc.kind != DomainKind::kTree || in_atom.element >= desc.size) return S_OK;
         const std::vector<uint32_t>& pre = m_enc.TreePreorder(d);
         const uint32_t first = pre[in_atom.element];
-        const uint32_t end = in_atom.withDescendants ? first + m_enc.TreeSubtreeSize(d)[in_atom.element] : first + 1;
+        if (!in_atom.withDescendants) {
+          set(in_atom.element);
+          out.group = m_firstGroup[d];
+          break;
+        }
+        const uint32_t end = first + m_enc.TreeSubtreeSize(d)[in_atom.element];
         out.group = m_firstGroup[d];
-        values.assign(g.valueCount, false);
-        for (uint32_t x = 0; x < desc.size; ++x) values[x] = pre[x] >= first && pre[x] < end;
+        for (uint32_t x = 0; x < desc.size; ++x)
+          if (pre[x] >= first && pre[x] < end) set(x);
         break;
       }
     }
-    if (std::find(values.begin(), values.end(), true) == values.end()) {
+    if (IsEmpty(values)) {
       out.state = GroupSet::kFalse;
-    } else if (std::find(values.begin(), values.end(), false) == values.end()) {
+    } else if (IsFull(values, g.valueCount)) {
       out.state = GroupSet::kTrue;
     } else {
       out.state = GroupSet::kGroup;
-      out.values = Pack(values);
+      out.values = std::move(values);
     }
     return S_OK;
   }
