@@ -38,19 +38,33 @@ HRESULT CheckHeader(const unsigned char* in_data, size_t in_size, Kind& out_kind
 
 const char* TagOf(Kind in_kind) { return kTags[static_cast<int>(in_kind)]; }
 
+// Slice-by-8: eight tables, table[k][b] being the CRC of byte b followed by k
+// zero bytes, so that eight bytes are folded in per step; the values are
+// those of the byte-wise loop.
 uint32_t Crc32(const unsigned char* in_data, size_t in_size) {
-  static uint32_t table[256];
-  static const bool built = [] {
-    for (uint32_t i = 0; i < 256; ++i) {
-      uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      table[i] = c;
+  struct Tables {
+    uint32_t t[8][256];
+    Tables() {
+      for (uint32_t i = 0; i < 256; ++i) {
+        uint32_t c = i;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        t[0][i] = c;
+      }
+      for (uint32_t i = 0; i < 256; ++i)
+        for (int k = 1; k < 8; ++k) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
     }
-    return true;
-  }();
-  (void)built;
+  };
+  static const Tables tables;
+  const uint32_t(&t)[8][256] = tables.t;
   uint32_t crc = 0xFFFFFFFFu;
-  for (size_t i = 0; i < in_size; ++i) crc = table[(crc ^ in_data[i]) & 0xFF] ^ (crc >> 8);
+  const unsigned char* p = in_data;
+  size_t n = in_size;
+  for (; n >= 8; n -= 8, p += 8) {
+    const uint32_t lo = crc ^ GetU32(p), hi = GetU32(p + 4);
+    crc = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^
+          t[3][hi & 0xFF] ^ t[2][(hi >> 8) & 0xFF] ^ t[1][(hi >> 16) & 0xFF] ^ t[0][hi >> 24];
+  }
+  for (; n > 0; --n, ++p) crc = t[0][(crc ^ *p) & 0xFF] ^ (crc >> 8);
   return crc ^ 0xFFFFFFFFu;
 }
 

@@ -92,42 +92,85 @@ void WriteLiteral(const PLMCfgFltLiteral& l, uint8_t in_kind, Sink& s) {
 
 // 16 bytes: two 64-bit FNV-1a digests (different offset bases) of the criteria section.
 void Digest(const unsigned char* in_bytes, size_t in_size, unsigned char out_rev[kRevSize]) {
-  uint64_t h[2] = {14695981039346656037ull, 0x6c62272e07bb0142ull};
-  for (int k = 0; k < 2; ++k) {
-    for (size_t i = 0; i < in_size; ++i) {
-      const unsigned char b = in_bytes[i];
-      h[k] ^= b;
-      h[k] *= 1099511628211ull;
-    }
-    for (int i = 0; i < 8; ++i) out_rev[8 * k + i] = static_cast<unsigned char>(h[k] >> (8 * i));
+  // One pass: the two chains are independent, so their multiplications overlap.
+  uint64_t h0 = 14695981039346656037ull, h1 = 0x6c62272e07bb0142ull;
+  for (size_t i = 0; i < in_size; ++i) {
+    const unsigned char b = in_bytes[i];
+    h0 = (h0 ^ b) * 1099511628211ull;
+    h1 = (h1 ^ b) * 1099511628211ull;
+  }
+  for (int i = 0; i < 8; ++i) {
+    out_rev[i] = static_cast<unsigned char>(h0 >> (8 * i));
+    out_rev[8 + i] = static_cast<unsigned char>(h1 >> (8 * i));
   }
 }
 
-// Reads through the buffer's bounds-checked primitives; every failure is E_FAIL.
+// Reads little-endian values from [data, data + size) with a cursor of its
+// own; every read is bounds-checked and a failed one moves nothing (E_FAIL).
 class Source {
 public:
-  explicit Source(PLMCfgBioBuffer& in_buf) : m_buf(in_buf) {}
-  HRESULT U8(uint8_t& v) { return m_buf.ReadUInt8(v); }
-  HRESULT U32(uint32_t& v) { return m_buf.ReadUInt32(v); }
-  HRESULT I32(int32_t& v) { return m_buf.ReadInt32(v); }
-  HRESULT I64(int64_t& v) { return m_buf.ReadInt64(v); }
+  Source(const unsigned char* in_data, size_t in_size, size_t in_position)
+      : m_data(in_data), m_size(in_size), m_pos(in_position) {}
+  HRESULT U8(uint8_t& v) {
+    if (m_size - m_pos < 1) return E_FAIL;
+    v = m_data[m_pos++];
+    return S_OK;
+  }
+  HRESULT U32(uint32_t& v) {
+    if (m_size - m_pos < 4) return E_FAIL;
+    v = Le(4);
+    return S_OK;
+  }
+  HRESULT I32(int32_t& v) {
+    if (m_size - m_pos < 4) return E_FAIL;
+    v = static_cast<int32_t>(static_cast<uint32_t>(Le(4)));
+    return S_OK;
+  }
+  HRESULT I64(int64_t& v) {
+    if (m_size - m_pos < 8) return E_FAIL;
+    v = static_cast<int64_t>(Le(8));
+    return S_OK;
+  }
+  HRESULT Bytes(size_t in_count, const unsigned char*& out_p) {
+    if (m_size - m_pos < in_count) return E_FAIL;
+    out_p = m_data + m_pos;
+    m_pos += in_count;
+    return S_OK;
+  }
+  // Appends the next 16 bytes as a GUID.
+  HRESULT Guid(std::vector<PLMCfgInGuid>& io_guids) {
+    if (m_size - m_pos < 16) return E_FAIL;
+    io_guids.emplace_back(m_data + m_pos);
+    m_pos += 16;
+    return S_OK;
+  }
   HRESULT Guid(PLMCfgInGuid& g) {
-    const unsigned char* p = nullptr;
-    HRESULT hr = m_buf.ReadBytes(16, p);
-    if (SUCCEEDED(hr)) g.setArray(p);
-    return hr;
+    if (m_size - m_pos < 16) return E_FAIL;
+    g.setArray(m_data + m_pos);
+    m_pos += 16;
+    return S_OK;
   }
   // A count whose elements take at least in_minBytes each must fit in what is left.
   HRESULT Count(size_t in_minBytes, uint32_t& n) {
     HRESULT hr = U32(n);
     if (FAILED(hr)) return hr;
-    if (n > kMaxCount || static_cast<uint64_t>(n) * in_minBytes > m_buf.GetRemaining()) return E_FAIL;
+    if (n > kMaxCount || static_cast<uint64_t>(n) * in_minBytes > Remaining()) return E_FAIL;
     return S_OK;
   }
-  size_t Position() const { return m_buf.GetPosition(); }
+  size_t Position() const { return m_pos; }
+  size_t Remaining() const { return m_size - m_pos; }
 
 private:
-  PLMCfgBioBuffer& m_buf;
+  uint64_t Le(int in_bytes) {
+    uint64_t v = 0;
+    for (int i = 0; i < in_bytes; ++i) v |= static_cast<uint64_t>(m_data[m_pos + i]) << (8 * i);
+    m_pos += static_cast<size_t>(in_bytes);
+    return v;
+  }
+
+  const unsigned char* m_data;
+  size_t m_size;
+  size_t m_pos;
 };
 
 #define ORX_TRY(expr)            \
@@ -146,8 +189,8 @@ HRESULT ReadCriteria(Source& s, std::vector<PLMCfgFltCriterion>& out) {
     ORX_TRY(s.Guid(c.id));
     uint32_t v = 0;
     ORX_TRY(s.Count(16, v));
-    c.values.resize(v);
-    for (PLMCfgInGuid& g : c.values) ORX_TRY(s.Guid(g));
+    c.values.reserve(v);
+    for (uint32_t i = 0; i < v; ++i) ORX_TRY(s.Guid(c.values));
     uint32_t k = 0;
     ORX_TRY(s.Count(8, k));
     c.keys.resize(k);
@@ -208,10 +251,9 @@ HRESULT ParseAll(PLMCfgBioBuffer& io_buf, PLMCfgFltEffectivity& out_eff, const u
   ORX_TRY(PLMCfgBinaryFormat::CheckFrame(data, io_buf.GetSize(), kVersion, length));
   if (std::memcmp(data, kTag, 3) != 0 || length < kRevSize) return E_FAIL;
   if (!PLMCfgBinaryFormat::FrameChecksumMatches(data, length)) return E_FAIL;
-  ORX_TRY(io_buf.SetPosition(PLMCfgBinaryFormat::kHeaderSize));
-  Source s(io_buf);
+  Source s(data, io_buf.GetSize(), PLMCfgBinaryFormat::kHeaderSize);
   const unsigned char* rev = nullptr;
-  ORX_TRY(io_buf.ReadBytes(kRevSize, rev));
+  ORX_TRY(s.Bytes(kRevSize, rev));
   uint8_t view = 0;
   ORX_TRY(s.U8(view));
   out_eff.SetCompiledView(view);
@@ -235,8 +277,8 @@ HRESULT ParseAll(PLMCfgBioBuffer& io_buf, PLMCfgFltEffectivity& out_eff, const u
     e.view = v;
     uint32_t nc = 0;
     ORX_TRY(s.Count(16, nc));
-    e.changes.resize(nc);
-    for (PLMCfgInGuid& g : e.changes) ORX_TRY(s.Guid(g));
+    e.changes.reserve(nc);
+    for (uint32_t i = 0; i < nc; ++i) ORX_TRY(s.Guid(e.changes));
     uint32_t nm = 0;
     ORX_TRY(s.Count(20, nm));
     e.models.resize(nm);
@@ -253,8 +295,9 @@ HRESULT ParseAll(PLMCfgBioBuffer& io_buf, PLMCfgFltEffectivity& out_eff, const u
       }
     }
   }
-  if (io_buf.GetRemaining() != 0) return E_FAIL;
+  if (s.Remaining() != 0) return E_FAIL;
   if (FAILED(out_eff.Validate())) return E_FAIL;
+  ORX_TRY(io_buf.SetPosition(io_buf.GetSize()));
   if (out_rev) *out_rev = rev;
   return S_OK;
 }
