@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <set>
-#include <tuple>
+#include <cstring>
 
 #include "PLMCfgCoreIsop.h"
 
@@ -17,18 +16,37 @@ int FindValue(const std::vector<PLMCfgInGuid>& in_values, const PLMCfgInGuid& in
   return -1;
 }
 
+// Identity order (kind, series, id bytes) for the check below.
+int CompareIdentity(const PLMCfgFltCriterion& a, const PLMCfgFltCriterion& b) {
+  if (a.kind != b.kind) return a.kind < b.kind ? -1 : 1;
+  if (a.series != b.series) return a.series < b.series ? -1 : 1;
+  return std::memcmp(a.id.getArray(), b.id.getArray(), PLMCfgInGuid::Size);
+}
+
 // No two criteria of the table are the same criterion (a merge would unite them).
 bool DistinctIdentities(const std::vector<PLMCfgFltCriterion>& in_table) {
-  std::set<std::tuple<uint8_t, uint8_t, PLMCfgInGuid>> seen;
-  for (const PLMCfgFltCriterion& c : in_table)
-    if (!seen.emplace(c.kind, c.series, c.id).second) return false;
+  std::vector<const PLMCfgFltCriterion*> order;
+  order.reserve(in_table.size());
+  for (const PLMCfgFltCriterion& c : in_table) order.push_back(&c);
+  std::sort(order.begin(), order.end(),
+            [](const PLMCfgFltCriterion* a, const PLMCfgFltCriterion* b) { return CompareIdentity(*a, *b) < 0; });
+  for (size_t i = 1; i < order.size(); ++i)
+    if (CompareIdentity(*order[i - 1], *order[i]) == 0) return false;
+  return true;
+}
+
+bool SameGuids(const std::vector<PLMCfgInGuid>& a, const std::vector<PLMCfgInGuid>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::memcmp(a[i].getArray(), b[i].getArray(), PLMCfgInGuid::Size) != 0) return false;
   return true;
 }
 
 bool SameTable(const std::vector<PLMCfgFltCriterion>& a, const std::vector<PLMCfgFltCriterion>& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (!a[i].SameIdentity(b[i]) || a[i].flag != b[i].flag || a[i].values != b[i].values || a[i].keys != b[i].keys)
+    if (CompareIdentity(a[i], b[i]) != 0 || a[i].flag != b[i].flag || !SameGuids(a[i].values, b[i].values) ||
+        a[i].keys != b[i].keys)
       return false;
   return true;
 }

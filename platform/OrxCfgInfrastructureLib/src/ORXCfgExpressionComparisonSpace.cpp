@@ -1,6 +1,8 @@
 #include "ORXCfgExpressionComparisonSpace.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 
 #include "ORXCfgTypesConversionServices.h"
 #include "PLMCfgBioBuffer.h"
@@ -9,8 +11,72 @@
 
 namespace ORXCfgComparison {
 
-HRESULT ReadEffectivity(const ORXBinary& in_binary, std::unique_ptr<PLMCfgFltEffectivity>& out_eff) {
+namespace {
+
+// The compiled binaries this thread read last, each with its parse, most
+// recent first. Comparisons read the same binaries again and again (a list
+// against one binary, the same pair asked three questions), and reading is a
+// large part of a small comparison.
+//
+// Per thread: the library runs on its callers' threads and takes no lock, so
+// nothing here is shared; a thread's cache lives until the thread ends.
+// Found by content, never by where the caller keeps the bytes: the size and
+// the stored checksum pick candidates and every byte is compared. Bounded:
+// kItems binaries of at most kLargest bytes each (larger ones are read at
+// every call: deciding on them costs far more than reading them).
+class ReadCache {
+public:
+  static constexpr size_t kItems = 16;
+  static constexpr size_t kLargest = 256 * 1024;
+
+  std::shared_ptr<const PLMCfgFltEffectivity> Find(const unsigned char* in_data, size_t in_size) {
+    for (size_t i = 0; i < m_items.size(); ++i) {
+      Item& it = m_items[i];
+      if (it.bytes.size() != in_size || std::memcmp(it.bytes.data() + 8, in_data + 8, 4) != 0 ||
+          std::memcmp(it.bytes.data(), in_data, in_size) != 0)
+        continue;
+      std::rotate(m_items.begin(), m_items.begin() + static_cast<long>(i), m_items.begin() + static_cast<long>(i) + 1);
+      return m_items.front().eff;
+    }
+    return nullptr;
+  }
+
+  // Keeps a binary read successfully; a binary too large, or no memory to
+  // keep it, leaves the cache as it was.
+  void Keep(const unsigned char* in_data, size_t in_size, const std::shared_ptr<const PLMCfgFltEffectivity>& in_eff) {
+    if (in_size > kLargest) return;
+    try {
+      Item it{std::vector<unsigned char>(in_data, in_data + in_size), in_eff};
+      if (m_items.size() == kItems) m_items.pop_back();
+      m_items.insert(m_items.begin(), std::move(it));
+    } catch (const std::bad_alloc&) {
+    }
+  }
+
+private:
+  struct Item {
+    std::vector<unsigned char> bytes;
+    std::shared_ptr<const PLMCfgFltEffectivity> eff;
+  };
+  std::vector<Item> m_items;
+};
+
+constexpr size_t kChecksumEnd = 12;  // the frame's header: tag, version, length, checksum
+
+thread_local ReadCache t_readCache;
+
+}  // namespace
+
+HRESULT ReadEffectivity(const ORXBinary& in_binary, std::shared_ptr<const PLMCfgFltEffectivity>& out_eff) {
   if (in_binary.IsEmpty()) return E_UNABLE_TO_READ_COMPILED_FORM;
+  const unsigned char* data = in_binary.Data();
+  const size_t size = in_binary.Size();
+  if (size >= kChecksumEnd) {
+    if (std::shared_ptr<const PLMCfgFltEffectivity> known = t_readCache.Find(data, size)) {
+      out_eff = std::move(known);
+      return S_OK;
+    }
+  }
   std::unique_ptr<PLMCfgBioBuffer> buf(ORXCfgTypesConversionServices::ConvertBinary(in_binary, 0));
   if (!buf) return E_OUTOFMEMORY;
   PLMCfgInObject* obj = nullptr;
@@ -19,8 +85,16 @@ HRESULT ReadEffectivity(const ORXBinary& in_binary, std::unique_ptr<PLMCfgFltEff
   if (FAILED(hr)) return hr;
   PLMCfgFltEffectivity* eff = PLMCfgFltEffectivity::cast(obj);
   if (!eff) return E_UNABLE_TO_READ_COMPILED_FORM;
-  owner.release();
-  out_eff.reset(eff);
+  std::shared_ptr<const PLMCfgFltEffectivity> read;
+  try {
+    owner.release();
+    read.reset(eff);
+  } catch (const std::bad_alloc&) {
+    delete eff;
+    return E_OUTOFMEMORY;
+  }
+  t_readCache.Keep(data, size, read);
+  out_eff = std::move(read);
   return S_OK;
 }
 
@@ -39,6 +113,8 @@ HRESULT EntriesOfView(const PLMCfgFltEffectivity& in_eff, int in_view, std::vect
 HRESULT ReadSide(const ORXBinary& in_binary, int in_view, bool in_valid, CompiledSide& out_side) {
   CompiledSide side;
   HRESULT hr = ReadEffectivity(in_binary, side.eff);
+  side.bytes = in_binary.Data();
+  side.size = in_binary.Size();
   if (FAILED(hr)) return hr;
   hr = EntriesOfView(*side.eff, in_view, side.entries);
   if (FAILED(hr)) return hr;
@@ -89,19 +165,132 @@ PLMCfgFltFunction ValidityOf(PLMCfgFltDecisionSpace& io_space) {
   return io_space.And(all);
 }
 
-PLMCfgFltFunction SideFunction(PLMCfgFltDecisionSpace& io_space, const CompiledSide& in_side,
-                               const PLMCfgFltRemap& in_remap, const PLMCfgInGuid& in_model) {
-  if (in_side.entries.empty()) return io_space.False();
+bool IsIdentity(const PLMCfgFltRemap& in_remap) {
+  for (uint32_t c = 0; c < in_remap.criterion.size(); ++c) {
+    if (in_remap.criterion[c] != c) return false;
+    const std::vector<uint32_t>& v = in_remap.values[c];
+    for (uint32_t i = 0; i < v.size(); ++i)
+      if (v[i] != i) return false;
+  }
+  return true;
+}
+
+// The functions of one side for one model on the space's table, one per
+// entry of the view; a remap that changes nothing copies nothing.
+struct SideSops {
+  std::vector<const PLMCfgFltSop*> sops;
+  std::vector<PLMCfgFltSop> remapped;
+};
+
+void SopsOf(const CompiledSide& in_side, const PLMCfgFltRemap& in_remap, bool in_identity, const PLMCfgInGuid& in_model,
+            SideSops& out) {
+  out.remapped.resize(in_identity ? 0 : in_side.entries.size());
+  for (size_t i = 0; i < in_side.entries.size(); ++i) {
+    const PLMCfgFltSop& sop = in_side.entries[i]->FunctionOf(in_model);
+    if (in_identity) {
+      out.sops.push_back(&sop);
+      continue;
+    }
+    PLMCfgFltDecisionSpace::RemapSop(sop, in_remap, out.remapped[i]);
+    out.sops.push_back(&out.remapped[i]);
+  }
+}
+
+// The conjunction of a side's entries (no entry: FALSE).
+PLMCfgFltFunction SideFunction(PLMCfgFltDecisionSpace& io_space, const SideSops& in_side) {
+  if (in_side.sops.empty()) return io_space.False();
   std::vector<PLMCfgFltFunction> parts;
-  for (const PLMCfgFltEntry* e : in_side.entries) {
-    PLMCfgFltSop sop;
-    PLMCfgFltDecisionSpace::RemapSop(e->FunctionOf(in_model), in_remap, sop);
-    PLMCfgFltFunction r = io_space.Sop(sop);
+  for (const PLMCfgFltSop* sop : in_side.sops) {
+    PLMCfgFltFunction r = io_space.Sop(*sop);
     if (r == kInvalidFunction) return kInvalidFunction;
     parts.push_back(r);
   }
   return io_space.And(parts);
 }
+
+// Structural shortcuts: sufficient conditions read off the sums of products,
+// over every configuration of the switches (so they hold in both modes).
+// Each answers "yes" or "don't know"; a question they leave open is decided.
+
+// Literal b admits only values literal a admits (same criterion).
+bool LiteralWithin(const PLMCfgFltLiteral& in_b, const PLMCfgFltLiteral& in_a, uint8_t in_kind) {
+  switch (in_kind) {
+    case PLMCfgFltCriterion::kExclusiveFeature:
+      return std::includes(in_a.options.begin(), in_a.options.end(), in_b.options.begin(), in_b.options.end());
+    case PLMCfgFltCriterion::kFeature:
+    case PLMCfgFltCriterion::kNamedEff: return in_b.option == in_a.option && in_b.positive == in_a.positive;
+    case PLMCfgFltCriterion::kTree:
+      for (const auto& it : in_b.items) {
+        bool found = false;
+        for (const auto& at : in_a.items) found = found || (at.first == it.first && (at.second || !it.second));
+        if (!found) return false;
+      }
+      return true;
+    default:
+      for (const PLMCfgFltRange& r : in_b.ranges) {
+        bool found = false;
+        for (const PLMCfgFltRange& q : in_a.ranges)
+          found = found || (q.from <= r.from && (!q.hasTo || (r.hasTo && r.to <= q.to)));
+        if (!found) return false;
+      }
+      return true;
+  }
+}
+
+// Cube b lies within cube a: every literal of a is implied by a literal of b
+// on its criterion (literals ascend by criterion).
+bool CubeWithin(const PLMCfgFltCube& in_b, const PLMCfgFltCube& in_a, const std::vector<PLMCfgFltCriterion>& in_crit) {
+  size_t j = 0;
+  for (const PLMCfgFltLiteral& la : in_a) {
+    while (j < in_b.size() && in_b[j].criterion < la.criterion) ++j;
+    bool found = false;
+    for (size_t k = j; k < in_b.size() && in_b[k].criterion == la.criterion && !found; ++k)
+      found = LiteralWithin(in_b[k], la, in_crit[la.criterion].kind);
+    if (!found) return false;
+  }
+  return true;
+}
+
+// Every cube of b lies within some cube of a, within io_work cube pairs.
+bool SopWithin(const PLMCfgFltSop& in_b, const PLMCfgFltSop& in_a, const std::vector<PLMCfgFltCriterion>& in_crit,
+               size_t& io_work) {
+  for (size_t i = 0; i < in_b.size(); ++i) {
+    bool found = false;
+    // The cube at the same place first: a binary and its rewrites often keep the order.
+    for (size_t n = 0; n < in_a.size() && !found; ++n) {
+      if (io_work == 0) return false;
+      --io_work;
+      found = CubeWithin(in_b[i], in_a[(i + n) % in_a.size()], in_crit);
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+
+// Side b (a conjunction) implies side a: each entry of a has an entry of b within it.
+bool SideWithin(const SideSops& in_b, const SideSops& in_a, const std::vector<PLMCfgFltCriterion>& in_crit,
+                size_t& io_work) {
+  if (in_b.sops.empty()) return true;  // b is FALSE
+  if (in_a.sops.empty()) return false;
+  for (const PLMCfgFltSop* sa : in_a.sops) {
+    bool found = false;
+    for (const PLMCfgFltSop* sb : in_b.sops) found = found || SopWithin(*sb, *sa, in_crit, io_work);
+    if (!found) return false;
+  }
+  return true;
+}
+
+// The same bytes read in the same view and mode: the same set.
+bool SameSide(const CompiledSide& in_a, const CompiledSide& in_b) {
+  if (in_a.valid != in_b.valid || in_a.size != in_b.size || in_a.entries.size() != in_b.entries.size()) return false;
+  for (size_t i = 0; i < in_a.entries.size(); ++i)
+    if (in_a.entries[i]->domain != in_b.entries[i]->domain || in_a.entries[i]->view != in_b.entries[i]->view)
+      return false;
+  return in_a.bytes == in_b.bytes || std::memcmp(in_a.bytes, in_b.bytes, in_a.size) == 0;
+}
+
+// Cube pairs the shortcuts may look at in one question; beyond, the question is decided.
+constexpr size_t kShortcutWork = size_t(1) << 18;
 
 }  // namespace
 
@@ -111,43 +300,47 @@ HRESULT Decide(Question in_q, const CompiledSide& in_a, const CompiledSide& in_b
   PLMCfgFltRemap ra, rb;
   if (FAILED(space.Merge(in_a.eff->Criteria(), ra)) || FAILED(space.Merge(in_b.eff->Criteria(), rb)))
     return E_INVALIDARG;
+  const bool identityA = IsIdentity(ra), identityB = IsIdentity(rb);
 
   const std::vector<PLMCfgInGuid> models = ModelsOf(in_a, in_b);
   const bool free = !in_a.valid || !in_b.valid;
   const PLMCfgFltFunction validity = free && (in_a.valid || in_b.valid) ? ValidityOf(space) : space.True();
-  std::vector<std::pair<PLMCfgFltFunction, PLMCfgFltFunction>> pairs;
-  std::vector<std::vector<const PLMCfgFltSop*>> asked;  // per model asked, the functions of both sides' entries
+  struct Pair {
+    PLMCfgFltFunction a, b;
+    bool known;  // answered by a shortcut
+  };
+  std::vector<Pair> pairs;
+  // b within a is a set inclusion only when a's set is not narrowed by validity where b's is not.
+  const bool bWithinA = in_q == Question::kIncludes ? !in_a.valid || in_b.valid : in_a.valid == in_b.valid;
+  const bool same = in_q != Question::kIntersects && SameSide(in_a, in_b);
+  size_t work = kShortcutWork;
   for (const PLMCfgInGuid& m : models) {
-    // A model whose functions are those of a model already asked (a model
-    // that neither expression names) gives the same answer: asked once.
-    std::vector<const PLMCfgFltSop*> fns;
-    for (const CompiledSide* s : {&in_a, &in_b})
-      for (const PLMCfgFltEntry* e : s->entries) fns.push_back(&e->FunctionOf(m));
-    bool seen = false;
-    for (const auto& earlier : asked) {
-      bool same = true;
-      for (size_t i = 0; i < fns.size() && same; ++i) same = *earlier[i] == *fns[i];
-      seen = seen || same;
-    }
-    if (seen) continue;
-    asked.push_back(fns);
-    PLMCfgFltFunction a = SideFunction(space, in_a, ra, m);
-    PLMCfgFltFunction b = SideFunction(space, in_b, rb, m);
+    SideSops sa, sb;
+    SopsOf(in_a, ra, identityA, m, sa);
+    SopsOf(in_b, rb, identityB, m, sb);
+    PLMCfgFltFunction a = SideFunction(space, sa);
+    PLMCfgFltFunction b = SideFunction(space, sb);
     if (free && in_a.valid) a = space.And({a, validity});
     if (free && in_b.valid) b = space.And({b, validity});
     if (a == kInvalidFunction || b == kInvalidFunction) return E_INVALIDARG;
-    pairs.emplace_back(a, b);
+    bool known = same;
+    if (!known && in_q != Question::kIntersects && bWithinA) {
+      known = SideWithin(sb, sa, space.Criteria(), work);
+      if (known && in_q == Question::kEqual) known = SideWithin(sa, sb, space.Criteria(), work);
+    }
+    pairs.push_back(Pair{a, b, known});
   }
 
   HRESULT hr = space.Build(free ? PLMCfgFltDecisionSpace::Validity::kFree : PLMCfgFltDecisionSpace::Validity::kValid);
   if (FAILED(hr)) return hr;
   bool answer = in_q != Question::kIntersects;  // all models for equal/includes, some model for intersects
-  for (const auto& p : pairs) {
+  for (const Pair& p : pairs) {
+    if (p.known) continue;  // equal / including on this model
     bool yes = false;
     switch (in_q) {
-      case Question::kEqual: hr = space.Equivalent(p.first, p.second, in_opt, yes); break;
-      case Question::kIncludes: hr = space.Implies(p.second, p.first, in_opt, yes); break;
-      case Question::kIntersects: hr = space.Intersects(p.first, p.second, in_opt, yes); break;
+      case Question::kEqual: hr = space.Equivalent(p.a, p.b, in_opt, yes); break;
+      case Question::kIncludes: hr = space.Implies(p.b, p.a, in_opt, yes); break;
+      case Question::kIntersects: hr = space.Intersects(p.a, p.b, in_opt, yes); break;
     }
     if (FAILED(hr)) return hr;
     if (in_q == Question::kIntersects ? yes : !yes) {

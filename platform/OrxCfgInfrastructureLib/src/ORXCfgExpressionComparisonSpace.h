@@ -20,15 +20,18 @@ namespace ORXCfgComparison {
 constexpr int kNoView = 3;
 
 struct CompiledSide {
-  std::unique_ptr<PLMCfgFltEffectivity> eff;
-  std::vector<const PLMCfgFltEntry*> entries;  // of the view read, every domain
-  bool valid = true;                           // comparison mode 1
+  std::shared_ptr<const PLMCfgFltEffectivity> eff;  // possibly shared with the read cache: never changed
+  std::vector<const PLMCfgFltEntry*> entries;       // of the view read, every domain
+  bool valid = true;                                // comparison mode 1
+  const unsigned char* bytes = nullptr;             // the caller's binary, for the call only
+  size_t size = 0;
 };
 
 // Reads the compiled effectivity of in_binary: E_UNABLE_TO_READ_COMPILED_FORM
 // when empty or not an effectivity, the parser's failure when unreadable;
-// out_eff is unchanged on failure.
-HRESULT ReadEffectivity(const ORXBinary& in_binary, std::unique_ptr<PLMCfgFltEffectivity>& out_eff);
+// out_eff is unchanged on failure. A binary this thread read lately is not
+// parsed again (a bounded per-thread cache, found by content).
+HRESULT ReadEffectivity(const ORXBinary& in_binary, std::shared_ptr<const PLMCfgFltEffectivity>& out_eff);
 // Reads in_binary (failures as ReadEffectivity) and picks the entries of in_view (0..2, or kNoView). E_INVALIDARG for a view
 // out of range or not held.
 HRESULT ReadSide(const ORXBinary& in_binary, int in_view, bool in_valid, CompiledSide& out_side);

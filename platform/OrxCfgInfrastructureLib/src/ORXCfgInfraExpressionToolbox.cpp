@@ -77,7 +77,7 @@ HRESULT ClassifyFunction(const PLMCfgFltEffectivity& in_eff, const PLMCfgFltSop&
 
 HRESULT Classify(const ORXBinary& in_binary, const PLMCfgInGuid* in_model, const Seen& in_seen,
                  PLMCfgEVCClassification& io_c, int in_domain, int in_view, const PLMCfgEeSemanticOptions& in_opt) {
-  std::unique_ptr<PLMCfgFltEffectivity> eff;
+  std::shared_ptr<const PLMCfgFltEffectivity> eff;
   HRESULT hr = ORXCfgComparison::ReadEffectivity(in_binary, eff);
   if (FAILED(hr)) return hr;
   std::vector<const PLMCfgFltEntry*> entries;
