@@ -23,15 +23,26 @@ int CompareIdentity(const PLMCfgFltCriterion& a, const PLMCfgFltCriterion& b) {
   return std::memcmp(a.id.getArray(), b.id.getArray(), PLMCfgInGuid::Size);
 }
 
-// No two criteria of the table are the same criterion (a merge would unite them).
+// No two criteria of the table are the same criterion (a merge would unite
+// them): an open-addressing set of identities, no allocation per criterion.
 bool DistinctIdentities(const std::vector<PLMCfgFltCriterion>& in_table) {
-  std::vector<const PLMCfgFltCriterion*> order;
-  order.reserve(in_table.size());
-  for (const PLMCfgFltCriterion& c : in_table) order.push_back(&c);
-  std::sort(order.begin(), order.end(),
-            [](const PLMCfgFltCriterion* a, const PLMCfgFltCriterion* b) { return CompareIdentity(*a, *b) < 0; });
-  for (size_t i = 1; i < order.size(); ++i)
-    if (CompareIdentity(*order[i - 1], *order[i]) == 0) return false;
+  size_t slots = 16;
+  while (slots < 2 * in_table.size()) slots *= 2;
+  std::vector<const PLMCfgFltCriterion*> set(slots, nullptr);
+  for (const PLMCfgFltCriterion& c : in_table) {
+    uint64_t h = 14695981039346656037ull;
+    auto mix = [&h](unsigned char b) { h = (h ^ b) * 1099511628211ull; };
+    mix(c.kind);
+    mix(c.series);
+    for (unsigned int i = 0; i < PLMCfgInGuid::Size; ++i) mix(c.id.getArray()[i]);
+    for (size_t k = static_cast<size_t>(h) & (slots - 1);; k = (k + 1) & (slots - 1)) {
+      if (!set[k]) {
+        set[k] = &c;
+        break;
+      }
+      if (CompareIdentity(*set[k], c) == 0) return false;
+    }
+  }
   return true;
 }
 
@@ -39,15 +50,6 @@ bool SameGuids(const std::vector<PLMCfgInGuid>& a, const std::vector<PLMCfgInGui
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
     if (std::memcmp(a[i].getArray(), b[i].getArray(), PLMCfgInGuid::Size) != 0) return false;
-  return true;
-}
-
-bool SameTable(const std::vector<PLMCfgFltCriterion>& a, const std::vector<PLMCfgFltCriterion>& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (CompareIdentity(a[i], b[i]) != 0 || a[i].flag != b[i].flag || !SameGuids(a[i].values, b[i].values) ||
-        a[i].keys != b[i].keys)
-      return false;
   return true;
 }
 
@@ -110,6 +112,15 @@ HRESULT MergeTable(std::vector<PLMCfgFltCriterion>& io_table, const std::vector<
 }
 
 }  // namespace
+
+bool PLMCfgFltSpace::SameTable(const std::vector<PLMCfgFltCriterion>& a, const std::vector<PLMCfgFltCriterion>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (CompareIdentity(a[i], b[i]) != 0 || a[i].flag != b[i].flag || !SameGuids(a[i].values, b[i].values) ||
+        a[i].keys != b[i].keys)
+      return false;
+  return true;
+}
 
 HRESULT PLMCfgFltSpace::Merge(const std::vector<PLMCfgFltCriterion>& in_table, Remap& out_remap) {
   // Two exact shortcuts: the first table of a space, when its criteria are

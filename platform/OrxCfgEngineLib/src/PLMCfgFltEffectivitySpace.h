@@ -38,6 +38,8 @@ public:
   // united by GUID; a tree element with two parents, or milestone tracks
   // whose orders differ, give E_FAIL and leave the table as it was).
   HRESULT Merge(const std::vector<PLMCfgFltCriterion>& in_table, Remap& out_remap);
+  // The same criteria, values and keys, in the same order.
+  static bool SameTable(const std::vector<PLMCfgFltCriterion>& a, const std::vector<PLMCfgFltCriterion>& b);
   // A sum of products of a merged table, rewritten onto this one.
   static void RemapSop(const PLMCfgFltSop& in_sop, const Remap& in_remap, PLMCfgFltSop& out_sop);
 

@@ -289,6 +289,45 @@ bool SameSide(const CompiledSide& in_a, const CompiledSide& in_b) {
   return in_a.bytes == in_b.bytes || std::memcmp(in_a.bytes, in_b.bytes, in_a.size) == 0;
 }
 
+// Merges the criteria of both sides into the space. When both sides carry
+// the same table and are read in one mode, only the criteria their functions
+// use are merged: the others constrain nothing (each admits some value, and
+// no validity is added over them), so every answer is the same, and the
+// space, its encoding and its BDDs stay as small as the functions.
+HRESULT MergeSides(PLMCfgFltDecisionSpace& io_space, const CompiledSide& in_a, const CompiledSide& in_b,
+                   PLMCfgFltRemap& out_ra, PLMCfgFltRemap& out_rb, bool& out_sameRemap) {
+  const std::vector<PLMCfgFltCriterion>& ta = in_a.eff->Criteria();
+  const std::vector<PLMCfgFltCriterion>& tb = in_b.eff->Criteria();
+  out_sameRemap = in_a.valid == in_b.valid && (in_a.eff == in_b.eff || PLMCfgFltDecisionSpace::SameTable(ta, tb));
+  if (!out_sameRemap) {
+    if (FAILED(io_space.Merge(ta, out_ra)) || FAILED(io_space.Merge(tb, out_rb))) return E_INVALIDARG;
+    return S_OK;
+  }
+  std::vector<bool> used(ta.size(), false);
+  for (const CompiledSide* side : {&in_a, &in_b})
+    for (const PLMCfgFltEntry* e : side->entries)
+      for (const PLMCfgFltModelFunction& mf : e->models)
+        for (const PLMCfgFltCube& cube : mf.sop)
+          for (const PLMCfgFltLiteral& l : cube) used[l.criterion] = true;
+  std::vector<PLMCfgFltCriterion> table;
+  std::vector<uint32_t> at(ta.size(), 0);
+  for (uint32_t c = 0; c < ta.size(); ++c)
+    if (used[c]) {
+      at[c] = static_cast<uint32_t>(table.size());
+      table.push_back(ta[c]);
+    }
+  PLMCfgFltRemap compact;
+  if (FAILED(io_space.Merge(table, compact))) return E_INVALIDARG;
+  out_ra.criterion.assign(ta.size(), 0);
+  out_ra.values.assign(ta.size(), {});
+  for (uint32_t c = 0; c < ta.size(); ++c)
+    if (used[c]) {
+      out_ra.criterion[c] = compact.criterion[at[c]];
+      out_ra.values[c] = std::move(compact.values[at[c]]);
+    }
+  return S_OK;
+}
+
 // Cube pairs the shortcuts may look at in one question; beyond, the question is decided.
 constexpr size_t kShortcutWork = size_t(1) << 18;
 
@@ -297,10 +336,12 @@ constexpr size_t kShortcutWork = size_t(1) << 18;
 HRESULT Decide(Question in_q, const CompiledSide& in_a, const CompiledSide& in_b, const PLMCfgEeSemanticOptions& in_opt,
                bool& out_answer) {
   PLMCfgFltDecisionSpace space;
-  PLMCfgFltRemap ra, rb;
-  if (FAILED(space.Merge(in_a.eff->Criteria(), ra)) || FAILED(space.Merge(in_b.eff->Criteria(), rb)))
-    return E_INVALIDARG;
-  const bool identityA = IsIdentity(ra), identityB = IsIdentity(rb);
+  PLMCfgFltRemap ra, rbOwn;
+  bool sameRemap = false;
+  HRESULT hr = MergeSides(space, in_a, in_b, ra, rbOwn, sameRemap);
+  if (FAILED(hr)) return hr;
+  const PLMCfgFltRemap& rb = sameRemap ? ra : rbOwn;
+  const bool identityA = IsIdentity(ra), identityB = sameRemap ? identityA : IsIdentity(rb);
 
   const std::vector<PLMCfgInGuid> models = ModelsOf(in_a, in_b);
   const bool free = !in_a.valid || !in_b.valid;
@@ -331,7 +372,7 @@ HRESULT Decide(Question in_q, const CompiledSide& in_a, const CompiledSide& in_b
     pairs.push_back(Pair{a, b, known});
   }
 
-  HRESULT hr = space.Build(free ? PLMCfgFltDecisionSpace::Validity::kFree : PLMCfgFltDecisionSpace::Validity::kValid);
+  hr = space.Build(free ? PLMCfgFltDecisionSpace::Validity::kFree : PLMCfgFltDecisionSpace::Validity::kValid);
   if (FAILED(hr)) return hr;
   bool answer = in_q != Question::kIntersects;  // all models for equal/includes, some model for intersects
   for (const Pair& p : pairs) {

@@ -71,6 +71,10 @@ TEST(ORXCfgExpressionComparisonServices, ModeZeroReadsExclusiveOptionsAsSwitches
   const ORXBinary notA0 = Global({{Options(A, {1, 2})}});
   EXPECT_EQ(Ask(&S::IsEqual, notA0, a1, kValid, kValid), 0);
   EXPECT_EQ(Ask(&S::IsIncluding, notA0, a1, kValid, kValid), 1);
+  EXPECT_EQ(Ask(&S::IsEqual, a01, a01, kFree, kValid), 0);
+  // A cube within another is no inclusion when only the first side is narrowed to valid configurations.
+  EXPECT_EQ(Ask(&S::IsIncluding, a01, a0, kValid, kFree), 0);
+  EXPECT_EQ(Ask(&S::IsIncluding, a01, a0, kFree, kValid), 1);
 }
 
 TEST(ORXCfgExpressionComparisonServices, ModelsViewsAndDomainsAreComparedAsTheyMean) {
