@@ -251,16 +251,42 @@ bool CubeWithin(const PLMCfgFltCube& in_b, const PLMCfgFltCube& in_a, const std:
   return true;
 }
 
-// Every cube of b lies within some cube of a, within io_work cube pairs.
+// A digest of a cube's literals: equal cubes have equal digests.
+uint64_t CubeDigest(const PLMCfgFltCube& in_cube) {
+  uint64_t h = 14695981039346656037ull;
+  auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+  for (const PLMCfgFltLiteral& l : in_cube) {
+    mix(l.criterion);
+    for (uint32_t o : l.options) mix(o);
+    mix(l.option);
+    mix(l.positive);
+    for (const PLMCfgFltRange& r : l.ranges) {
+      mix(static_cast<uint64_t>(r.from));
+      mix(r.hasTo ? static_cast<uint64_t>(r.to) : 1);
+    }
+    for (const auto& it : l.items) mix(it.first * 2u + (it.second ? 1u : 0u));
+  }
+  return h;
+}
+
+// Every cube of b lies within some cube of a, within io_work cube pairs: a
+// cube of a with the same digest is tried first (rewritten sums of products
+// mostly share cubes), then every cube of a.
 bool SopWithin(const PLMCfgFltSop& in_b, const PLMCfgFltSop& in_a, const std::vector<PLMCfgFltCriterion>& in_crit,
                size_t& io_work) {
-  for (size_t i = 0; i < in_b.size(); ++i) {
+  std::vector<std::pair<uint64_t, size_t>> byDigest;
+  byDigest.reserve(in_a.size());
+  for (size_t i = 0; i < in_a.size(); ++i) byDigest.emplace_back(CubeDigest(in_a[i]), i);
+  std::sort(byDigest.begin(), byDigest.end());
+  for (const PLMCfgFltCube& cb : in_b) {
     bool found = false;
-    // The cube at the same place first: a binary and its rewrites often keep the order.
+    const uint64_t d = CubeDigest(cb);
+    auto it = std::lower_bound(byDigest.begin(), byDigest.end(), std::make_pair(d, size_t(0)));
+    for (; it != byDigest.end() && it->first == d && !found; ++it) found = CubeWithin(cb, in_a[it->second], in_crit);
     for (size_t n = 0; n < in_a.size() && !found; ++n) {
       if (io_work == 0) return false;
       --io_work;
-      found = CubeWithin(in_b[i], in_a[(i + n) % in_a.size()], in_crit);
+      found = CubeWithin(cb, in_a[n], in_crit);
     }
     if (!found) return false;
   }
