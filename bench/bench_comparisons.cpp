@@ -9,6 +9,8 @@
 //   ServiceSat  the same with the node budget at zero (the SAT path alone);
 //   Bare        the decision alone, on functions of an engine decision space
 //               (PLMCfgFltDecisionSpace) built beforehand.
+// Read measures one binary read afresh, which the comparisons' per-thread
+// reading cache spares after a thread's first read.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 
 #include "ORXCfgExpressionComparisonServices.h"
 #include "ORXCfgTypesConversionServices.h"
+#include "PLMCfgBioBuffer.h"
 #include "PLMCfgBioBufferOut.h"
 #include "PLMCfgCompiledBinaryParser.h"
 #include "PLMCfgFltDecisionSpace.h"
@@ -196,7 +199,20 @@ void Bare(benchmark::State& state, Q in_q, Kind in_kind) {
   state.counters["nodes"] = SUCCEEDED(p.space.NodeCount({p.fx}, opt, nodes)) ? static_cast<double>(nodes) : -1;
 }
 
+// One compiled binary read afresh (checksum, table digest, parse): what a
+// comparison pays for a binary its thread has not read lately.
+void Read(benchmark::State& state) {
+  Pair& p = GetPair(static_cast<size_t>(state.range(0)), kRewritten);
+  for (auto _ : state) {
+    std::unique_ptr<PLMCfgBioBuffer> buf(PLMCfgBioBuffer::CreateView(p.a.Data(), p.a.Size()));
+    PLMCfgInObject* obj = nullptr;
+    if (FAILED(PLMCfgCompiledBinaryParser::Read(*buf, obj))) state.SkipWithError("read failed");
+    delete obj;
+  }
+}
+
 int Register() {
+  benchmark::RegisterBenchmark("Read", Read)->Arg(50)->Arg(2000)->Unit(benchmark::kMicrosecond);
   for (int q = 0; q < 3; ++q)
     for (int k = 0; k < 4; ++k) {
       const std::string name = std::string(kQNames[q]) + "/" + kKindNames[k];
