@@ -80,6 +80,8 @@ public:
   PLMCfgFltFunction False();
   PLMCfgFltFunction Literal(const PLMCfgFltLiteral& in_literal);
   PLMCfgFltFunction Sop(const PLMCfgFltSop& in_sop);
+  // A sum of products of a merged table (the same function as RemapSop then Sop).
+  PLMCfgFltFunction Sop(const PLMCfgFltSop& in_sop, const PLMCfgFltRemap& in_remap);
   PLMCfgFltFunction Not(PLMCfgFltFunction in_f);
   PLMCfgFltFunction And(const std::vector<PLMCfgFltFunction>& in_fs);  // empty: True
   PLMCfgFltFunction Or(const std::vector<PLMCfgFltFunction>& in_fs);   // empty: False

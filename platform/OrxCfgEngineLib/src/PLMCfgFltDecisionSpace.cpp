@@ -50,6 +50,11 @@ PLMCfgFltFunction PLMCfgFltDecisionSpace::Sop(const PLMCfgFltSop& in_sop) {
   return m_impl->space.AddSop(m_impl->formula, in_sop);
 }
 
+PLMCfgFltFunction PLMCfgFltDecisionSpace::Sop(const PLMCfgFltSop& in_sop, const PLMCfgFltRemap& in_remap) {
+  if (m_built) return kInvalidFunction;
+  return m_impl->space.AddSop(m_impl->formula, in_sop, in_remap);
+}
+
 PLMCfgFltFunction PLMCfgFltDecisionSpace::Not(PLMCfgFltFunction in_f) {
   if (m_built || !Holds(in_f)) return kInvalidFunction;
   return m_impl->formula.Not(in_f);

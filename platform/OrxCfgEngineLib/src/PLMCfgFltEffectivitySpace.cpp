@@ -155,18 +155,27 @@ HRESULT PLMCfgFltSpace::Merge(const std::vector<PLMCfgFltCriterion>& in_table, R
   return S_OK;
 }
 
+namespace {
+
+// A literal of a merged table rewritten onto the space's table.
+void RemapLiteral(const PLMCfgFltRemap& in_remap, PLMCfgFltLiteral& io_lit) {
+  const std::vector<uint32_t>& vmap = in_remap.values[io_lit.criterion];
+  for (uint32_t& o : io_lit.options) o = vmap[o];
+  std::sort(io_lit.options.begin(), io_lit.options.end());
+  if (!vmap.empty() && io_lit.option < vmap.size()) io_lit.option = vmap[io_lit.option];
+  for (auto& it : io_lit.items) it.first = vmap[it.first];
+  std::sort(io_lit.items.begin(), io_lit.items.end());
+  io_lit.criterion = in_remap.criterion[io_lit.criterion];
+}
+
+}  // namespace
+
 void PLMCfgFltSpace::RemapSop(const PLMCfgFltSop& in_sop, const Remap& in_remap, PLMCfgFltSop& out_sop) {
   out_sop.clear();
   for (const PLMCfgFltCube& cube : in_sop) {
     PLMCfgFltCube c;
     for (PLMCfgFltLiteral lit : cube) {
-      const std::vector<uint32_t>& vmap = in_remap.values[lit.criterion];
-      for (uint32_t& o : lit.options) o = vmap[o];
-      std::sort(lit.options.begin(), lit.options.end());
-      if (!vmap.empty() && lit.option < vmap.size()) lit.option = vmap[lit.option];
-      for (auto& it : lit.items) it.first = vmap[it.first];
-      std::sort(lit.items.begin(), lit.items.end());
-      lit.criterion = in_remap.criterion[lit.criterion];
+      RemapLiteral(in_remap, lit);
       c.push_back(std::move(lit));
     }
     std::stable_sort(c.begin(), c.end(),
@@ -176,9 +185,13 @@ void PLMCfgFltSpace::RemapSop(const PLMCfgFltSop& in_sop, const Remap& in_remap,
 }
 
 FormulaRef PLMCfgFltSpace::AddLiteral(Formula& io_f, const PLMCfgFltLiteral& in_lit) const {
-  if (in_lit.criterion >= m_criteria.size()) return kInvalidFormula;
-  const PLMCfgFltCriterion& c = m_criteria[in_lit.criterion];
-  const uint32_t d = in_lit.criterion;
+  return AddLiteralAt(io_f, in_lit, in_lit.criterion);
+}
+
+FormulaRef PLMCfgFltSpace::AddLiteralAt(Formula& io_f, const PLMCfgFltLiteral& in_lit, uint32_t in_criterion) const {
+  if (in_criterion >= m_criteria.size()) return kInvalidFormula;
+  const PLMCfgFltCriterion& c = m_criteria[in_criterion];
+  const uint32_t d = in_criterion;
   const size_t n = c.values.size();
   switch (c.kind) {
     case PLMCfgFltCriterion::kExclusiveFeature: {
@@ -218,18 +231,49 @@ FormulaRef PLMCfgFltSpace::AddLiteral(Formula& io_f, const PLMCfgFltLiteral& in_
   }
 }
 
-FormulaRef PLMCfgFltSpace::AddSop(Formula& io_f, const PLMCfgFltSop& in_sop) const {
+namespace {
+
+// The Or of the cubes' Ands, each literal's formula made by in_literal
+// (kInvalidFormula from it makes the whole kInvalidFormula).
+template <typename LiteralFormula>
+FormulaRef OrOfAnds(Formula& io_f, const PLMCfgFltSop& in_sop, LiteralFormula in_literal) {
   std::vector<FormulaRef> cubes;
   for (const PLMCfgFltCube& cube : in_sop) {
     std::vector<FormulaRef> lits;
     for (const PLMCfgFltLiteral& l : cube) {
-      FormulaRef r = AddLiteral(io_f, l);
+      FormulaRef r = in_literal(l);
       if (r == kInvalidFormula) return kInvalidFormula;
       lits.push_back(r);
     }
     cubes.push_back(io_f.And(lits));
   }
   return io_f.Or(cubes);
+}
+
+}  // namespace
+
+FormulaRef PLMCfgFltSpace::AddSop(Formula& io_f, const PLMCfgFltSop& in_sop) const {
+  return OrOfAnds(io_f, in_sop, [&](const PLMCfgFltLiteral& l) { return AddLiteral(io_f, l); });
+}
+
+FormulaRef PLMCfgFltSpace::AddSop(Formula& io_f, const PLMCfgFltSop& in_sop, const Remap& in_remap) const {
+  // Per merged criterion: 1 when its values keep their indexes (its literals
+  // are read as they stand), 0 when they move (a literal is copied and
+  // rewritten), -1 not looked at yet.
+  std::vector<signed char> kept(in_remap.criterion.size(), -1);
+  return OrOfAnds(io_f, in_sop, [&](const PLMCfgFltLiteral& l) {
+    if (l.criterion >= kept.size() || l.criterion >= in_remap.values.size()) return kInvalidFormula;
+    signed char& k = kept[l.criterion];
+    if (k < 0) {
+      const std::vector<uint32_t>& vmap = in_remap.values[l.criterion];
+      k = 1;
+      for (uint32_t i = 0; i < vmap.size() && k; ++i) k = vmap[i] == i;
+    }
+    if (k) return AddLiteralAt(io_f, l, in_remap.criterion[l.criterion]);
+    PLMCfgFltLiteral moved = l;
+    RemapLiteral(in_remap, moved);
+    return AddLiteral(io_f, moved);
+  });
 }
 
 bool PLMCfgFltSpace::NormalizeRange(uint32_t in_criterion, ValueRange& io_r) const {

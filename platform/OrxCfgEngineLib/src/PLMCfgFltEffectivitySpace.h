@@ -47,6 +47,9 @@ public:
   // for a literal that does not fit the table.
   PLMCfgCore::FormulaRef AddLiteral(PLMCfgCore::Formula& io_f, const PLMCfgFltLiteral& in_lit) const;
   PLMCfgCore::FormulaRef AddSop(PLMCfgCore::Formula& io_f, const PLMCfgFltSop& in_sop) const;
+  // The formula of a sum of products of a merged table (as RemapSop then
+  // AddSop, copying only the literals whose values move).
+  PLMCfgCore::FormulaRef AddSop(PLMCfgCore::Formula& io_f, const PLMCfgFltSop& in_sop, const Remap& in_remap) const;
 
   // Rewrites a range of a serial series or milestone track into the range
   // that holds for the same revisions / milestones and whose ends fall on
@@ -90,6 +93,10 @@ public:
   }
 
 private:
+  // in_lit read as a literal on criterion in_criterion of this table.
+  PLMCfgCore::FormulaRef AddLiteralAt(PLMCfgCore::Formula& io_f, const PLMCfgFltLiteral& in_lit,
+                                      uint32_t in_criterion) const;
+
   std::vector<PLMCfgFltCriterion> m_criteria;
   PLMCfgCore::Encoding m_encoding;
 };

@@ -175,37 +175,37 @@ bool IsIdentity(const PLMCfgFltRemap& in_remap) {
   return true;
 }
 
-// The functions of one side for one model on the space's table, one per
-// entry of the view; a remap that changes nothing copies nothing.
+// The conjunction of a side's entries on one model (no entry: FALSE).
+PLMCfgFltFunction SideFunction(PLMCfgFltDecisionSpace& io_space, const CompiledSide& in_side,
+                               const PLMCfgFltRemap& in_remap, const PLMCfgInGuid& in_model) {
+  if (in_side.entries.empty()) return io_space.False();
+  std::vector<PLMCfgFltFunction> parts;
+  for (const PLMCfgFltEntry* e : in_side.entries) {
+    PLMCfgFltFunction r = io_space.Sop(e->FunctionOf(in_model), in_remap);
+    if (r == kInvalidFunction) return kInvalidFunction;
+    parts.push_back(r);
+  }
+  return io_space.And(parts);
+}
+
+// The sums of products of one side on one model, one per entry, for the
+// shortcuts: as they stand (in_remap null) or rewritten onto the space.
 struct SideSops {
   std::vector<const PLMCfgFltSop*> sops;
   std::vector<PLMCfgFltSop> remapped;
 };
 
-void SopsOf(const CompiledSide& in_side, const PLMCfgFltRemap& in_remap, bool in_identity, const PLMCfgInGuid& in_model,
-            SideSops& out) {
-  out.remapped.resize(in_identity ? 0 : in_side.entries.size());
+void SopsOf(const CompiledSide& in_side, const PLMCfgFltRemap* in_remap, const PLMCfgInGuid& in_model, SideSops& out) {
+  out.remapped.resize(in_remap ? in_side.entries.size() : 0);
   for (size_t i = 0; i < in_side.entries.size(); ++i) {
     const PLMCfgFltSop& sop = in_side.entries[i]->FunctionOf(in_model);
-    if (in_identity) {
+    if (!in_remap) {
       out.sops.push_back(&sop);
       continue;
     }
-    PLMCfgFltDecisionSpace::RemapSop(sop, in_remap, out.remapped[i]);
+    PLMCfgFltDecisionSpace::RemapSop(sop, *in_remap, out.remapped[i]);
     out.sops.push_back(&out.remapped[i]);
   }
-}
-
-// The conjunction of a side's entries (no entry: FALSE).
-PLMCfgFltFunction SideFunction(PLMCfgFltDecisionSpace& io_space, const SideSops& in_side) {
-  if (in_side.sops.empty()) return io_space.False();
-  std::vector<PLMCfgFltFunction> parts;
-  for (const PLMCfgFltSop* sop : in_side.sops) {
-    PLMCfgFltFunction r = io_space.Sop(*sop);
-    if (r == kInvalidFunction) return kInvalidFunction;
-    parts.push_back(r);
-  }
-  return io_space.And(parts);
 }
 
 // Structural shortcuts: sufficient conditions read off the sums of products,
@@ -367,7 +367,6 @@ HRESULT Decide(Question in_q, const CompiledSide& in_a, const CompiledSide& in_b
   HRESULT hr = MergeSides(space, in_a, in_b, ra, rbOwn, sameRemap);
   if (FAILED(hr)) return hr;
   const PLMCfgFltRemap& rb = sameRemap ? ra : rbOwn;
-  const bool identityA = IsIdentity(ra), identityB = sameRemap ? identityA : IsIdentity(rb);
 
   const std::vector<PLMCfgInGuid> models = ModelsOf(in_a, in_b);
   const bool free = !in_a.valid || !in_b.valid;
@@ -380,20 +379,25 @@ HRESULT Decide(Question in_q, const CompiledSide& in_a, const CompiledSide& in_b
   // b within a is a set inclusion only when a's set is not narrowed by validity where b's is not.
   const bool bWithinA = in_q == Question::kIncludes ? !in_a.valid || in_b.valid : in_a.valid == in_b.valid;
   const bool same = in_q != Question::kIntersects && SameSide(in_a, in_b);
+  const bool tryWithin = !same && in_q != Question::kIntersects && bWithinA;
+  // The shortcuts compare literals on one table: the sides' own when they
+  // share it, the space's when both map onto it unchanged, else rewritten copies.
+  const bool asTheyStand = sameRemap || (IsIdentity(ra) && IsIdentity(rb));
+  const std::vector<PLMCfgFltCriterion>& table = sameRemap ? in_a.eff->Criteria() : space.Criteria();
   size_t work = kShortcutWork;
   for (const PLMCfgInGuid& m : models) {
-    SideSops sa, sb;
-    SopsOf(in_a, ra, identityA, m, sa);
-    SopsOf(in_b, rb, identityB, m, sb);
-    PLMCfgFltFunction a = SideFunction(space, sa);
-    PLMCfgFltFunction b = SideFunction(space, sb);
+    PLMCfgFltFunction a = SideFunction(space, in_a, ra, m);
+    PLMCfgFltFunction b = SideFunction(space, in_b, rb, m);
     if (free && in_a.valid) a = space.And({a, validity});
     if (free && in_b.valid) b = space.And({b, validity});
     if (a == kInvalidFunction || b == kInvalidFunction) return E_INVALIDARG;
     bool known = same;
-    if (!known && in_q != Question::kIntersects && bWithinA) {
-      known = SideWithin(sb, sa, space.Criteria(), work);
-      if (known && in_q == Question::kEqual) known = SideWithin(sa, sb, space.Criteria(), work);
+    if (tryWithin) {
+      SideSops sa, sb;
+      SopsOf(in_a, asTheyStand ? nullptr : &ra, m, sa);
+      SopsOf(in_b, asTheyStand ? nullptr : &rb, m, sb);
+      known = SideWithin(sb, sa, table, work);
+      if (known && in_q == Question::kEqual) known = SideWithin(sa, sb, table, work);
     }
     pairs.push_back(Pair{a, b, known});
   }
