@@ -85,13 +85,12 @@ HRESULT ReadEffectivity(const ORXBinary& in_binary, std::shared_ptr<const PLMCfg
   if (FAILED(hr)) return hr;
   PLMCfgFltEffectivity* eff = PLMCfgFltEffectivity::cast(obj);
   if (!eff) return E_UNABLE_TO_READ_COMPILED_FORM;
+  owner.release();
   std::shared_ptr<const PLMCfgFltEffectivity> read;
   try {
-    owner.release();
     read.reset(eff);
   } catch (const std::bad_alloc&) {
-    delete eff;
-    return E_OUTOFMEMORY;
+    return E_OUTOFMEMORY;  // reset has deleted eff
   }
   t_readCache.Keep(data, size, read);
   out_eff = std::move(read);
@@ -382,7 +381,7 @@ HRESULT Decide(Question in_q, const CompiledSide& in_a, const CompiledSide& in_b
   const bool tryWithin = !same && in_q != Question::kIntersects && bWithinA;
   // The shortcuts compare literals on one table: the sides' own when they
   // share it, the space's when both map onto it unchanged, else rewritten copies.
-  const bool asTheyStand = sameRemap || (IsIdentity(ra) && IsIdentity(rb));
+  const bool asTheyStand = tryWithin && (sameRemap || (IsIdentity(ra) && IsIdentity(rb)));
   const std::vector<PLMCfgFltCriterion>& table = sameRemap ? in_a.eff->Criteria() : space.Criteria();
   size_t work = kShortcutWork;
   for (const PLMCfgInGuid& m : models) {
