@@ -22,12 +22,14 @@ namespace {
 // nothing here is shared; a thread's cache lives until the thread ends.
 // Found by content, never by where the caller keeps the bytes: the size and
 // the stored checksum pick candidates and every byte is compared. Bounded:
-// kItems binaries of at most kLargest bytes each (larger ones are read at
-// every call: deciding on them costs far more than reading them).
+// kItems binaries of kBytes in all, none above kLargest (larger ones are
+// read at every call: deciding on them costs far more than reading them);
+// the least recently used go first.
 class ReadCache {
 public:
   static constexpr size_t kItems = 16;
-  static constexpr size_t kLargest = 256 * 1024;
+  static constexpr size_t kBytes = 1024 * 1024;
+  static constexpr size_t kLargest = kBytes / 4;
 
   std::shared_ptr<const PLMCfgFltEffectivity> Find(const unsigned char* in_data, size_t in_size) {
     for (size_t i = 0; i < m_items.size(); ++i) {
@@ -47,8 +49,12 @@ public:
     if (in_size > kLargest) return;
     try {
       Item it{std::vector<unsigned char>(in_data, in_data + in_size), in_eff};
-      if (m_items.size() == kItems) m_items.pop_back();
+      while (!m_items.empty() && (m_items.size() == kItems || m_bytes + in_size > kBytes)) {
+        m_bytes -= m_items.back().bytes.size();
+        m_items.pop_back();
+      }
       m_items.insert(m_items.begin(), std::move(it));
+      m_bytes += in_size;
     } catch (const std::bad_alloc&) {
     }
   }
@@ -59,6 +65,7 @@ private:
     std::shared_ptr<const PLMCfgFltEffectivity> eff;
   };
   std::vector<Item> m_items;
+  size_t m_bytes = 0;  // of the binaries kept
 };
 
 constexpr size_t kChecksumEnd = 12;  // the frame's header: tag, version, length, checksum
