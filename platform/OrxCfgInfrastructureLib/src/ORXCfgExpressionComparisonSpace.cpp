@@ -391,7 +391,21 @@ HRESULT Decide(Question in_q, const CompiledSide& in_a, const CompiledSide& in_b
   const bool asTheyStand = tryWithin && (sameRemap || (IsIdentity(ra) && IsIdentity(rb)));
   const std::vector<PLMCfgFltCriterion>& table = sameRemap ? in_a.eff->Criteria() : space.Criteria();
   size_t work = kShortcutWork;
+  std::vector<std::vector<const PLMCfgFltSop*>> asked;  // per model asked, the functions of both sides' entries
   for (const PLMCfgInGuid& m : models) {
+    // A model whose functions are those of a model already asked (a model
+    // that neither expression names) gives the same answer: asked once.
+    std::vector<const PLMCfgFltSop*> fns;
+    for (const CompiledSide* s : {&in_a, &in_b})
+      for (const PLMCfgFltEntry* e : s->entries) fns.push_back(&e->FunctionOf(m));
+    bool seen = false;
+    for (const auto& earlier : asked) {
+      bool same = true;
+      for (size_t i = 0; i < fns.size() && same; ++i) same = *earlier[i] == *fns[i];
+      seen = seen || same;
+    }
+    if (seen) continue;
+    asked.push_back(fns);
     PLMCfgFltFunction a = SideFunction(space, in_a, ra, m);
     PLMCfgFltFunction b = SideFunction(space, in_b, rb, m);
     if (free && in_a.valid) a = space.And({a, validity});
