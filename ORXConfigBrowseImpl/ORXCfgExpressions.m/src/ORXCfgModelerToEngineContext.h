@@ -93,6 +93,22 @@ public:
   // identifier (pair kept).
   HRESULT RegisterEePccCouple(const ORXBaseUnknown& in_object, const PLMCfgInObject& in_eeObject);
 
+  // Brings a model in as an engine model dictionary (in_flag is handed to
+  // the engine context's AddModelDico), pairs it, keeps its dictionary and
+  // records its loaded-criteria kinds; switches on the evolution series that
+  // its loaded kinds and criteria call for (tree series for product states
+  // and plans with branching on). A known model only gains loaded kinds.
+  // S_OK: new model, or known model with new kinds; S_FALSE: known model,
+  // nothing new; a failure code (what was added before stays).
+  HRESULT AddModelCriteria(const ORXICfgModel& in_model, unsigned char in_flag);
+  // Attaches the feature's engine variable (one per logical identifier,
+  // shared by every model) to the model's dictionary, and pairs the feature
+  // and, when it makes the variable, its options (one engine option per
+  // name). The model must be known. A feature paired already is only
+  // attached. E_FAIL for an unknown model or a variable of the other kind;
+  // the failing step's code otherwise (nothing is undone).
+  HRESULT AddConfigFeature(const ORXICfgModel& in_model, const ORXICfgConfigurationFeature& in_feature);
+
 protected:
   ~ORXCfgModelerToEngineContext() override;
 

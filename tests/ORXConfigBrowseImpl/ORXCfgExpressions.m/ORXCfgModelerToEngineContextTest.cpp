@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "CfgTraceCapture.h"
-#include "ORXCfgMemSession.h"
+#include "ModelerContextFixture.h"
 #include "ORXICfgDictionary.h"
 #include "ORXOmxMlkTracker.h"
 #include "ORXRefPtr.h"
@@ -18,9 +18,9 @@ namespace {
 
 const char* const kChannel = "ORXCfgModelerToEngineContext";
 
-// A session with three models, and a context on which each test works. At
-// the end every modeler object's count must be back to where it started.
-class ModelerToEngineContext : public testing::Test {
+// Three models, and engine objects of no dictionary kind (no engine-context
+// check applies to them).
+class ModelerToEngineContext : public ModelerContextFixture {
 protected:
   void SetUp() override {
     for (const char* name : {"A", "B", "C"}) {
@@ -28,12 +28,6 @@ protected:
       ASSERT_EQ(session->AddModel(name, ORXPLMID(std::string("plm:") + name), model), S_OK);
       models.push_back(model);
     }
-    for (ORXCfgMemObject* object : session->Objects()) start[object] = object->RefCount();
-  }
-  void TearDown() override {
-    context.reset();
-    for (ORXCfgMemObject* object : session->Objects())
-      EXPECT_EQ(object->RefCount(), start[object]) << object->MemClassName() << " " << object->Name().str();
   }
 
   ORXICfgDictionary* Dictionary(int i) const { return models[static_cast<size_t>(i)]; }
@@ -41,12 +35,7 @@ protected:
   IUnknown* Identity(int i) const { return models[static_cast<size_t>(i)]->Identity(); }
   ORXCfgMemModel& Model(int i) const { return *models[static_cast<size_t>(i)]; }
 
-  ORXRefPtr<ORXCfgMemSession> session = ORXRefPtr<ORXCfgMemSession>::Adopt(ORXCfgMemSession::Create());
   std::vector<ORXCfgMemModel*> models;
-  std::map<ORXCfgMemObject*, unsigned long> start;
-  ORXRefPtr<ORXCfgModelerToEngineContext> context =
-      ORXRefPtr<ORXCfgModelerToEngineContext>::Adopt(new ORXCfgModelerToEngineContext);
-  // Engine objects of no dictionary kind: no engine-context check applies.
   PLMCfgInIntHolder first{1}, second{2}, unpaired{3};
 };
 
@@ -63,7 +52,7 @@ TEST_F(ModelerToEngineContext, PairsAreFoundBothWaysThroughAnyInterfaceOfTheObje
   EXPECT_EQ(context->GetPCCObjectForEEObject(second, pModeler), S_OK);
   EXPECT_EQ(pModeler, Identity(1));
   // Borrowed: the context keeps its own references and hands out none.
-  EXPECT_EQ(Model(1).RefCount(), start[&Model(1)] + 2);
+  EXPECT_EQ(Model(1).RefCount(), 3u);
 }
 
 // Texts of the body lines of the channel.
@@ -180,7 +169,7 @@ TEST_F(ModelerToEngineContext, DictionariesCacheHoldsAndHandsOutReferences) {
   given.Append(Dictionary(0));
   given.Append(Dictionary(1));
   EXPECT_EQ(context->SetDictionaries(key, given), S_OK);
-  EXPECT_EQ(Model(0).RefCount(), start[&Model(0)] + 1);
+  EXPECT_EQ(Model(0).RefCount(), 2u);
 
   // A key cached already is refused, and the refused copy gives its references back.
   ORXListPtrORXICfgDictionary again;
@@ -190,14 +179,14 @@ TEST_F(ModelerToEngineContext, DictionariesCacheHoldsAndHandsOutReferences) {
     EXPECT_TRUE(FAILED(context->SetDictionaries(key, again)));
     EXPECT_EQ(ErrorMessages(capture, kChannel), std::vector<std::string>{"ERROR: Insert failed"});
   }
-  EXPECT_EQ(Model(2).RefCount(), start[&Model(2)]);
+  EXPECT_EQ(Model(2).RefCount(), 1u);
 
   EXPECT_EQ(context->GetDictionaries(otherKey, out), S_FALSE);
   EXPECT_EQ(context->GetDictionaries(key, out), S_OK);
   ASSERT_EQ(out.Size(), 3);
   EXPECT_EQ(out[2], Dictionary(0));
   EXPECT_EQ(out[3], Dictionary(1));
-  EXPECT_EQ(Model(0).RefCount(), start[&Model(0)] + 2);
+  EXPECT_EQ(Model(0).RefCount(), 3u);
   ORXCfgReleaseAll(out);
 
   // Without a key: the models' dictionaries, none on a new context.
