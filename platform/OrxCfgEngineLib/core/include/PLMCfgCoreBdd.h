@@ -179,6 +179,7 @@ private:
   bool Reduce(Frame& fr, uint32_t& out) const;
   bool Resolve(Frame& fr, uint32_t& out) const;
   uint32_t Execute(uint32_t op, uint32_t f, uint32_t g, uint32_t h);
+  uint32_t ExecuteAndOr(uint32_t op, uint32_t f, uint32_t g);
   size_t CollectKeeping(const uint32_t* in_keep, size_t in_count);
 
   uint32_t m_varCount;
@@ -193,6 +194,10 @@ private:
   size_t m_uniqueUsed = 0;
   std::vector<CacheEntry> m_cache;    // lossy, size a power of two
   std::vector<Frame> m_stack;         // reused by every operation
+  struct AndOrStep {
+    uint32_t f, g, lo, var;  // var's top bit: the low branch is done
+  };
+  std::vector<AndOrStep> m_andOr;     // ExecuteAndOr's steps
   size_t m_held = 0;                  // internal nodes not freed
   uint32_t m_free;                    // first freed node, kEmpty if none
   bool m_autoCollect = false;

@@ -89,7 +89,7 @@ uint32_t BddManager::MakeNode(uint32_t var, uint32_t low, uint32_t high) {
   m_unique[i] = tag | id;
   ++m_uniqueUsed;
   if (m_uniqueUsed * 2 > m_unique.size()) RebuildUnique(m_unique.size() * 2);
-  if (m_held > m_cache.size() * 8 && m_cache.size() < kMaxCacheSize) GrowCache();
+  if (m_held > m_cache.size() * 16 && m_cache.size() < kMaxCacheSize) GrowCache();
   return id;
 }
 
@@ -430,8 +430,68 @@ uint32_t BddManager::Execute(uint32_t op, uint32_t f, uint32_t g, uint32_t h) {
   return ret;
 }
 
+// And and Or, the bulk of every build, on a leaner loop than Execute's:
+// their steps never change operation, so a step is its two operands, its
+// variable, its low result and its stage (16 bytes).
+uint32_t BddManager::ExecuteAndOr(uint32_t op, uint32_t f, uint32_t g) {
+  const bool conj = op == kOpAnd;
+  // Terminal cases (operands ordered), else the cache.
+  auto resolve = [this, conj, op](uint32_t& a, uint32_t& b, uint32_t& out) {
+    if (a > b) std::swap(a, b);
+    if (a < 2) {  // a terminal (and a <= b)
+      out = (a == 1) == conj ? b : a;
+      return true;
+    }
+    if (a == b) {
+      out = a;
+      return true;
+    }
+    return CacheFind(op, a, b, 0, out);
+  };
+  typedef AndOrStep Step;
+  constexpr uint32_t kLowDone = 0x80000000u;
+  uint32_t ret = 0;
+  if (resolve(f, g, ret)) return ret;
+  m_andOr.clear();
+  m_andOr.push_back(Step{f, g, 0, 0});
+  bool fresh = true;  // the top step was just pushed
+  while (!m_andOr.empty()) {
+    Step& st = m_andOr.back();
+    const Node nf = m_nodes[st.f], ng = m_nodes[st.g];
+    const uint32_t v = std::min(nf.var, ng.var);
+    if (fresh) {
+      st.var = v;
+      uint32_t a = nf.var == v ? nf.low : st.f, b = ng.var == v ? ng.low : st.g;
+      if (!resolve(a, b, ret)) {
+        m_andOr.push_back(Step{a, b, 0, 0});
+        continue;
+      }
+    }
+    if (!(st.var & kLowDone)) {
+      st.lo = ret;
+      st.var |= kLowDone;
+      uint32_t a = nf.var == v ? nf.high : st.f, b = ng.var == v ? ng.high : st.g;
+      if (!resolve(a, b, ret)) {
+        fresh = true;
+        m_andOr.push_back(Step{a, b, 0, 0});
+        continue;
+      }
+    }
+    ret = MakeNode(v, st.lo, ret);
+    if (ret == kFail) {
+      m_andOr.clear();
+      return kFail;
+    }
+    CacheStore(op, st.f, st.g, 0, ret);
+    m_andOr.pop_back();
+    fresh = false;
+  }
+  return ret;
+}
+
 BddRef BddManager::Run(uint32_t op, uint32_t f, uint32_t g, uint32_t h) {
   const uint32_t keep[3] = {f, g, h};
+  if (op == kOpAnd || op == kOpOr) return Guard(keep, 2, [&] { return ExecuteAndOr(op, f, g); });
   return Guard(keep, 3, [&] { return Execute(op, f, g, h); });
 }
 
