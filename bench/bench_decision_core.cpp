@@ -90,8 +90,8 @@ void BM_Equivalent(benchmark::State& state) {
 
 BENCHMARK(BM_BuildTable)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SemanticSop)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_EquivalentByBdd)->Arg(10)->Arg(100)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_EquivalentBySat)->Arg(10)->Arg(100)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Equivalent)->Arg(10)->Arg(100)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EquivalentByBdd)->Arg(10)->Arg(100)->Arg(1000)->Arg(3000)->Arg(6000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EquivalentBySat)->Arg(10)->Arg(100)->Arg(1000)->Arg(3000)->Arg(6000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Equivalent)->Arg(10)->Arg(100)->Arg(1000)->Arg(3000)->Arg(6000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

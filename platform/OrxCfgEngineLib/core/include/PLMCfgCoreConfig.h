@@ -12,7 +12,7 @@ constexpr size_t kDefaultNodeBudget = size_t(1) << 20;
 
 // Formula nodes (both sides of a question) from which a decision asks the
 // SAT path first: from there on it answers faster than the BDD path.
-constexpr size_t kDefaultSatFirstFormulaNodes = 7500;
+constexpr size_t kDefaultSatFirstFormulaNodes = 9000;
 
 // Conflicts a SAT decision may spend before it answers "undecided".
 constexpr int kDefaultConflictLimit = 200000;
