@@ -82,8 +82,8 @@ uint32_t BddManager::MakeNode(uint32_t var, uint32_t low, uint32_t high) {
     m_nodes[id] = Node{var, low, high};
   } else {
     id = static_cast<uint32_t>(m_nodes.size());
+    m_refs.push_back(0);  // first: if the node's push throws, m_refs is only longer
     m_nodes.push_back(Node{var, low, high});
-    m_refs.push_back(0);
   }
   ++m_held;
   m_unique[i] = tag | id;
