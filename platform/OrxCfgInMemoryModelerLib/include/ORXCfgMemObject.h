@@ -18,7 +18,7 @@
 //   session->AddModel("M", ORXPLMID("plm:m"), m);   // borrowed; m->RefCount() == 1 (the session's)
 //
 // Failure injection, for tests: FailOn("GetModel", E_FAIL) makes the
-// operation answer that code; AnswerNothingOn("GetModel") makes it answer
+// operation answer that code (FailOn("GetModel", E_FAIL, 1): its next call only); AnswerNothingOn("GetModel") makes it answer
 // S_OK with no object, no text and nothing appended. QueryInterface is
 // switched per interface with the key "QueryInterface:" and the interface
 // name. A switched operation writes no output (pointer outputs are null).
@@ -53,7 +53,8 @@ public:
   // The class name, e.g. "ORXCfgMemModel".
   virtual const char* MemClassName() const = 0;
 
-  void FailOn(const std::string& in_operation, HRESULT in_code);
+  // in_times: how many calls fail before the operation answers again (-1: all).
+  void FailOn(const std::string& in_operation, HRESULT in_code, int in_times = -1);
   void AnswerNothingOn(const std::string& in_operation);
   void ClearFailures() { m_failures.clear(); }
 
@@ -115,6 +116,7 @@ private:
   struct Failure {
     HRESULT m_code;
     bool m_nothing;
+    int m_remaining;  // calls still switched; -1: every call
   };
 
   ORXRefCount m_count;
@@ -122,7 +124,7 @@ private:
   const ORXPLMID m_id;
   const ORXUnicodeString m_name;
   const char* const m_entityKind;
-  std::map<std::string, Failure> m_failures;
+  mutable std::map<std::string, Failure> m_failures;  // counted down by const reads too
   std::map<std::string, ORXUnicodeString> m_texts;
   std::map<std::string, int> m_ints;
   std::vector<ORXCfgMemObject*> m_users;

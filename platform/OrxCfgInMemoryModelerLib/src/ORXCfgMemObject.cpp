@@ -7,12 +7,13 @@ ORXCfgMemObject::ORXCfgMemObject(ORXCfgMemSession& in_session, const ORXPLMID& i
                                  const char* in_entityKind)
     : m_pSession(&in_session), m_id(in_id), m_name(in_name), m_entityKind(in_entityKind) {}
 
-void ORXCfgMemObject::FailOn(const std::string& in_operation, HRESULT in_code) {
-  m_failures[in_operation] = Failure{in_code, false};
+void ORXCfgMemObject::FailOn(const std::string& in_operation, HRESULT in_code, int in_times) {
+  if (in_times == 0) return;
+  m_failures[in_operation] = Failure{in_code, false, in_times};
 }
 
 void ORXCfgMemObject::AnswerNothingOn(const std::string& in_operation) {
-  m_failures[in_operation] = Failure{S_OK, true};
+  m_failures[in_operation] = Failure{S_OK, true, -1};
 }
 
 bool ORXCfgMemObject::Injected(const char* in_operation, HRESULT& out_rc) const {
@@ -20,6 +21,7 @@ bool ORXCfgMemObject::Injected(const char* in_operation, HRESULT& out_rc) const 
   auto it = m_failures.find(in_operation);
   if (it == m_failures.end()) return false;
   out_rc = it->second.m_code;
+  if (it->second.m_remaining > 0 && --it->second.m_remaining == 0) m_failures.erase(it);
   return true;
 }
 

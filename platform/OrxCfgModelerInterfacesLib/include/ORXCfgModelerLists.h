@@ -43,3 +43,16 @@ void ORXCfgReleaseAll(ORXListPtr<T>& io_list) {
     if (T* p = io_list[i]) p->Release();
   io_list.RemoveAll();
 }
+
+// A list filled for its holder, whose entries are released when it goes:
+//   ORXCfgOwnedList<ORXICfgConfigurationFeatureUsage> usages;
+//   pFeature->GetFeatureUsages(usages.list);   // released on every way out
+template <class T>
+class ORXCfgOwnedList {
+public:
+  ORXCfgOwnedList() = default;
+  ORXCfgOwnedList(const ORXCfgOwnedList&) = delete;
+  ORXCfgOwnedList& operator=(const ORXCfgOwnedList&) = delete;
+  ~ORXCfgOwnedList() { ORXCfgReleaseAll(list); }
+  ORXListPtr<T> list;
+};
