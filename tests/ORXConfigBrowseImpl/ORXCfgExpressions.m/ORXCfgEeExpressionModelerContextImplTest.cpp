@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "ORXCfgBasicInfraServices.h"
 #include "ORXCfgEeExpressionModelerContextImpl.h"
 #include "ORXCfgMemSession.h"
+#include "ORXCfgModelerToEngineContext.h"
 #include "ORXCfgXMLExprParser.h"
 #include "ORXRefPtr.h"
 #include "PLMCfgEeCategory.h"
@@ -29,7 +31,9 @@ namespace {
 const char* const kChannel = "ORXCfgEeExpressionModelerContextImpl";
 
 // The owner's side the call-back context uses: engine object -> modeler
-// identity, each pair holding one reference. Only the look-up is answered.
+// identity, each pair holding one reference. Only the look-up is answered;
+// unlike a modeler-to-engine context's, it can be made to fail, and it
+// pairs engine objects of every kind without loading a model.
 class PairsContext : public ORXICfgModelerToEngineContext {
 public:
   ~PairsContext() override = default;
@@ -528,10 +532,20 @@ TEST_F(EeModelerContextTest, FeatureOrderIsTheFirstUsagesWhatTheModelCheckSays) 
   EXPECT_TRUE(Errors(trace).empty());
 }
 
-// Expression XML written through the call-back context names each object by
-// the modeler's identifier, and reading it back by identifier finds the same
-// objects.
+// Expression XML written through the call-back context of a modeler-to-engine
+// context names each object by the modeler's identifier, and reading it back
+// by identifier finds the same objects; the context's pairs go with it.
 TEST_F(EeModelerContextTest, ExpressionXMLNamesObjectsAsTheModelerDoes) {
+  ORXRefPtr<ORXCfgModelerToEngineContext> context =
+      ORXRefPtr<ORXCfgModelerToEngineContext>::Adopt(new ORXCfgModelerToEngineContext);
+  ASSERT_EQ(S_OK, context->AddModelCriteria(*car, 1));
+  ASSERT_EQ(S_OK, context->AddConfigFeature(*car, *color));
+  ASSERT_EQ(S_OK, context->AddConfigFeature(*car, *extras));
+  ORXCfgEeExpressionModelerContextImpl* pCallback = nullptr;
+  ASSERT_EQ(S_OK, ORXCfgEeExpressionModelerContextImpl::BuildEeModelerContext(*context, pCallback));
+  std::unique_ptr<ORXCfgEeExpressionModelerContextImpl> owned(pCallback);
+  const PLMCfgEeExpressionContext& eeCtx = context->GetEeExpressionContext();
+
   const std::string text =
       "<EffectivityExpression xmlns=\"urn:orx:cfg:xml:v2\" Domain=\"2\">"
       "<Context HolderType=\"Model\" HolderName=\"Car\"><And>"
@@ -541,12 +555,11 @@ TEST_F(EeModelerContextTest, ExpressionXMLNamesObjectsAsTheModelerDoes) {
   PLMCfgXMLV2ExpressionData readData;
   PLMCfgEeExpression* expr = nullptr;
   PLMCfgXMLV2ParserError err;
-  ASSERT_EQ(S_OK, ORXCfgXMLExprParser::Read(ORXUnicodeString(text), eeContext, readData, callback, expr, err, 0, 0,
-                                            1, 1))
+  ASSERT_EQ(S_OK, ORXCfgXMLExprParser::Read(ORXUnicodeString(text), eeCtx, readData, pCallback, expr, err, 0, 0, 1, 1))
       << err.message.str();
   ORXUnicodeString written;
   PLMCfgXMLV2ExpressionData writeData;
-  const HRESULT rc = ORXCfgXMLExprParser::Write(*expr, callback, written, writeData, 0, 0, 1, 1, 1);
+  const HRESULT rc = ORXCfgXMLExprParser::Write(*expr, pCallback, written, writeData, 0, 0, 1, 1, 1);
   delete expr;
   ASSERT_EQ(S_OK, rc);
   for (const char* plmid : {"PLMID=\"plm:car\"", "PLMID=\"plm:car/color|plm:color\"", "PLMID=\"plm:blue\"",
@@ -555,7 +568,7 @@ TEST_F(EeModelerContextTest, ExpressionXMLNamesObjectsAsTheModelerDoes) {
 
   PLMCfgXMLV2ExpressionData backData;
   PLMCfgEeExpression* back = nullptr;
-  EXPECT_EQ(S_OK, ORXCfgXMLExprParser::Read(written, eeContext, backData, callback, back, err, 0, 1, 1, 1))
+  EXPECT_EQ(S_OK, ORXCfgXMLExprParser::Read(written, eeCtx, backData, pCallback, back, err, 0, 1, 1, 1))
       << err.message.str();
   delete back;
 
@@ -563,7 +576,8 @@ TEST_F(EeModelerContextTest, ExpressionXMLNamesObjectsAsTheModelerDoes) {
   std::string wrong = written.str();
   wrong.replace(wrong.find("plm:blue"), 8, "plm:red!");
   PLMCfgEeExpression* refused = nullptr;
-  EXPECT_EQ(E_INVALIDARG, ORXCfgXMLExprParser::Read(ORXUnicodeString(wrong), eeContext, backData, callback, refused,
+  PLMCfgXMLV2ExpressionData refusedData;
+  EXPECT_EQ(E_INVALIDARG, ORXCfgXMLExprParser::Read(ORXUnicodeString(wrong), eeCtx, refusedData, pCallback, refused,
                                                     err, 0, 1, 1, 1));
   EXPECT_EQ(refused, nullptr);
 }
