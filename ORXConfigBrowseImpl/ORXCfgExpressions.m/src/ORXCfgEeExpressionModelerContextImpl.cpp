@@ -49,6 +49,22 @@ namespace {
 
 enum ProductStateText { kRevision = 0, kMarketingName = 1, kCurrentState = 2 };
 
+// The object's interface in_iid into out_p: the query's failure with "ERROR:
+// QueryInterface failed", or E_FAIL with in_nullMessage when it answers none.
+template <class T>
+HRESULT QueryOf(ORXBaseUnknown& in_object, const IID& in_iid, const char* in_nullMessage, ORXRefPtr<T>& out_p) {
+  const HRESULT rc = in_object.QueryInterface(in_iid, getter_AddRefs(out_p));
+  if (FAILED(rc)) {
+    ORX_CFG_TRACE_ERROR("ERROR: QueryInterface failed");
+    return rc;
+  }
+  if (!out_p) {
+    ORX_CFG_TRACE_ERROR(in_nullMessage);
+    return E_FAIL;
+  }
+  return S_OK;
+}
+
 }  // namespace
 
 HRESULT ORXCfgEeExpressionModelerContextImpl::BuildEeModelerContext(
@@ -100,7 +116,7 @@ HRESULT ORXCfgEeExpressionModelerContextImpl::ObjectPLMID(const PLMCfgInObject& 
 }
 
 HRESULT ORXCfgEeExpressionModelerContextImpl::SearchComponent(const ORXPLMID& in_id,
-                                                              ORXIPLMComponent*& io_pComponent) const {
+                                                              ORXRefPtr<ORXIPLMComponent>& out_pComponent) const {
   ORXIPLMSpace* pSpaceOut = nullptr;
   HRESULT rc = ORXPLMSpaceServices::GetResolutionSpace(0, ORXPLMSpaceServices::OrxZephrin, pSpaceOut);
   ORXRefPtr<ORXIPLMSpace> pSpace = ORXRefPtr<ORXIPLMSpace>::Adopt(pSpaceOut);
@@ -123,40 +139,34 @@ HRESULT ORXCfgEeExpressionModelerContextImpl::SearchComponent(const ORXPLMID& in
     ORX_CFG_TRACE_ERROR("ERROR: pPLMIdentificator is NULL");
     return E_FAIL;
   }
-  ORXRefPtr<ORXIPLMComponent> pPLMComponent;
-  rc = pSpace->SearchComponentInSession(pPLMIdentificator.get(), IID_ORXIPLMComponent, getter_AddRefs(pPLMComponent));
+  rc = pSpace->SearchComponentInSession(pPLMIdentificator.get(), IID_ORXIPLMComponent, getter_AddRefs(out_pComponent));
   if (FAILED(rc)) {
     ORX_CFG_TRACE_ERROR("ERROR: SearchComponentInSession failed");
     return rc;
   }
-  if (!pPLMComponent) {
+  if (!out_pComponent) {
     ORX_CFG_TRACE_ERROR("ERROR: pPLMComponent is NULL");
     return E_FAIL;
   }
-  io_pComponent = pPLMComponent.detach();
   return S_OK;
+}
+
+HRESULT ORXCfgEeExpressionModelerContextImpl::ObjectComponent(const PLMCfgInObject& in_object,
+                                                              ORXRefPtr<ORXIPLMComponent>& out_pComponent) const {
+  ORXPLMID id;
+  const HRESULT rc = ObjectPLMID(in_object, id);
+  return FAILED(rc) ? rc : SearchComponent(id, out_pComponent);
 }
 
 HRESULT ORXCfgEeExpressionModelerContextImpl::ReadComponentAttribute(const PLMCfgInObject& in_object,
                                                                      const char* in_name, bool in_traceCurrentState,
                                                                      PLMCfgInString& out_answer) const {
-  ORXPLMID id;
-  HRESULT rc = ObjectPLMID(in_object, id);
-  if (FAILED(rc)) return rc;
-  ORXIPLMComponent* pComponentOut = nullptr;
-  rc = SearchComponent(id, pComponentOut);
-  ORXRefPtr<ORXIPLMComponent> pComponent = ORXRefPtr<ORXIPLMComponent>::Adopt(pComponentOut);
+  ORXRefPtr<ORXIPLMComponent> pComponent;
+  HRESULT rc = ObjectComponent(in_object, pComponent);
   if (FAILED(rc)) return rc;
   ORXRefPtr<ORXICfgPrivateAttrAccess> pAttrAccess;
-  rc = pComponent->QueryInterface(IID_ORXICfgPrivateAttrAccess, getter_AddRefs(pAttrAccess));
-  if (FAILED(rc)) {
-    ORX_CFG_TRACE_ERROR("ERROR: QueryInterface failed");
-    return rc;
-  }
-  if (!pAttrAccess) {
-    ORX_CFG_TRACE_ERROR("ERROR: pAttrAccess is NULL");
-    return E_FAIL;
-  }
+  rc = QueryOf(*pComponent, IID_ORXICfgPrivateAttrAccess, "ERROR: pAttrAccess is NULL", pAttrAccess);
+  if (FAILED(rc)) return rc;
   ORXUnicodeString value;
   rc = pAttrAccess->GetAttribute(in_name, value);
   if (FAILED(rc)) rc = pAttrAccess->GetAttribute(in_name, value);  // the modeler may answer a second read
@@ -175,9 +185,8 @@ HRESULT ORXCfgEeExpressionModelerContextImpl::GetNameForPLMID(const PLMCfgInStri
   ORXPLMID id;
   HRESULT rc = ORXCfgXMLFilterParser::ConvertStringToPLMID(in_plmid.ToUnicodeString(), id);
   if (FAILED(rc)) ORX_CFG_FAIL_STEP("ERROR: ConvertStringToPLMID FAILED.", rc);
-  ORXIPLMComponent* pComponentOut = nullptr;
-  rc = SearchComponent(id, pComponentOut);
-  ORXRefPtr<ORXIPLMComponent> pComponent = ORXRefPtr<ORXIPLMComponent>::Adopt(pComponentOut);
+  ORXRefPtr<ORXIPLMComponent> pComponent;
+  rc = SearchComponent(id, pComponent);
   if (FAILED(rc)) {
     ORX_CFG_TRACE_RC(rc);
     return rc;
@@ -187,9 +196,11 @@ HRESULT ORXCfgEeExpressionModelerContextImpl::GetNameForPLMID(const PLMCfgInStri
   if (rc == E_NOINTERFACE) {
     // A component without attribute access: its instance's external identifier.
     ORXRefPtr<ORXIInstance> pPLMInstance;
-    rc = pComponent->QueryInterface(IID_ORXIInstance, getter_AddRefs(pPLMInstance));
-    if (FAILED(rc)) ORX_CFG_FAIL_STEP("ERROR: QueryInterface failed", rc);
-    if (!pPLMInstance) ORX_CFG_FAIL_STEP("ERROR: pPLMInstance is NULL", E_FAIL);
+    rc = QueryOf(*pComponent, IID_ORXIInstance, "ERROR: pPLMInstance is NULL", pPLMInstance);
+    if (FAILED(rc)) {
+      ORX_CFG_TRACE_RC(rc);
+      return rc;
+    }
     ORXRefPtr<ORXIValue> pNameValue = ORXRefPtr<ORXIValue>::Adopt(pPLMInstance->GetValue(A_PLM_ExternalID));
     if (!pNameValue) ORX_CFG_FAIL_STEP("ERROR: pNameValue is NULL", E_FAIL);
     out_answer = ORXCfgTypesConversionServices::ConvertString(pNameValue->GetText());
@@ -325,19 +336,14 @@ HRESULT ORXCfgEeExpressionModelerContextImpl::GetOptionSequenceOrder(const PLMCf
   ORX_CFG_TRACE_METHOD();
   if (!PLMCfgEeSelectionValue::cast(in_object) && !PLMCfgEeCatOptionVar::cast(in_object))
     ORX_CFG_FAIL_STEP("ERROR: Given PLMCfgObject is not a Configuration Option.", E_FAIL);
-  ORXPLMID id;
-  HRESULT rc = ObjectPLMID(in_object, id);
-  ORXIPLMComponent* pComponentOut = nullptr;
-  if (SUCCEEDED(rc)) rc = SearchComponent(id, pComponentOut);
-  ORXRefPtr<ORXIPLMComponent> pComponent = ORXRefPtr<ORXIPLMComponent>::Adopt(pComponentOut);
+  ORXRefPtr<ORXIPLMComponent> pComponent;
+  HRESULT rc = ObjectComponent(in_object, pComponent);
+  ORXRefPtr<ORXICfgConfigurationOptionFeature> pOption;
+  if (SUCCEEDED(rc)) rc = QueryOf(*pComponent, IID_ORXICfgConfigurationOptionFeature, "ERROR: pOption is NULL", pOption);
   if (FAILED(rc)) {
     ORX_CFG_TRACE_RC(rc);
     return rc;
   }
-  ORXRefPtr<ORXICfgConfigurationOptionFeature> pOption;
-  rc = pComponent->QueryInterface(IID_ORXICfgConfigurationOptionFeature, getter_AddRefs(pOption));
-  if (FAILED(rc)) ORX_CFG_FAIL_STEP("ERROR: QueryInterface failed", rc);
-  if (!pOption) ORX_CFG_FAIL_STEP("ERROR: pOption is NULL", E_FAIL);
   ORXCfgOwnedList<ORXICfgConfigurationOptionFeatureUsage> usages;
   pOption->GetOptionFeatureUsages(usages.list);  // the list decides
   if (usages.list.Size() != 1)
@@ -391,19 +397,14 @@ HRESULT ORXCfgEeExpressionModelerContextImpl::GetFeatureSequenceOrder(const PLMC
   ORX_CFG_TRACE_METHOD();
   if (!PLMCfgEeSelectionVar::cast(in_object) && !PLMCfgEeCategory::cast(in_object))
     ORX_CFG_FAIL_STEP("ERROR: Given PLMCfgObject is not a Configuration Feature.", E_FAIL);
-  ORXPLMID id;
-  HRESULT rc = ObjectPLMID(in_object, id);
-  ORXIPLMComponent* pComponentOut = nullptr;
-  if (SUCCEEDED(rc)) rc = SearchComponent(id, pComponentOut);
-  ORXRefPtr<ORXIPLMComponent> pComponent = ORXRefPtr<ORXIPLMComponent>::Adopt(pComponentOut);
+  ORXRefPtr<ORXIPLMComponent> pComponent;
+  HRESULT rc = ObjectComponent(in_object, pComponent);
+  ORXRefPtr<ORXICfgConfigurationFeature> pFeature;
+  if (SUCCEEDED(rc)) rc = QueryOf(*pComponent, IID_ORXICfgConfigurationFeature, "ERROR: pFeature is NULL", pFeature);
   if (FAILED(rc)) {
     ORX_CFG_TRACE_RC(rc);
     return rc;
   }
-  ORXRefPtr<ORXICfgConfigurationFeature> pFeature;
-  rc = pComponent->QueryInterface(IID_ORXICfgConfigurationFeature, getter_AddRefs(pFeature));
-  if (FAILED(rc)) ORX_CFG_FAIL_STEP("ERROR: QueryInterface failed", rc);
-  if (!pFeature) ORX_CFG_FAIL_STEP("ERROR: pFeature is NULL", E_FAIL);
   ORXCfgOwnedList<ORXICfgConfigurationFeatureUsage> usages;
   pFeature->GetFeatureUsages(usages.list);
   // The order is the first usage's whatever model the usages belong to; the

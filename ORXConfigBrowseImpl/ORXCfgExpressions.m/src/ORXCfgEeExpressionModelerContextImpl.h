@@ -21,13 +21,13 @@
 // GetManufacturingPlanDisplayName and GetFeatureRevision answer E_NOTIMPL
 // at once, without trace.
 #include "ORXICfgModelerToEngineContext.h"
+#include "ORXRefPtr.h"
 #include "ORXResult.h"
 #include "PLMCfgXMLV2IModelerContext.h"
 
 class ORXICfgConfigurationFeatureUsage;
 class ORXIPLMComponent;
 class ORXPLMID;
-class ORXUnicodeString;
 
 class ORXCfgEeExpressionModelerContextImpl : public PLMCfgXMLV2IModelerContext {
   PLMCFGIN_DECLARE_TYPE(ORXCfgEeExpressionModelerContextImpl)
@@ -78,11 +78,12 @@ public:
 private:
   explicit ORXCfgEeExpressionModelerContextImpl(const ORXICfgModelerToEngineContext& in_owner);
 
-  // The session component of in_id, with one reference in io_pComponent
-  // (untouched on failure).
-  HRESULT SearchComponent(const ORXPLMID& in_id, ORXIPLMComponent*& io_pComponent) const;
+  // The session component of in_id (null on failure).
+  HRESULT SearchComponent(const ORXPLMID& in_id, ORXRefPtr<ORXIPLMComponent>& out_pComponent) const;
   // The object's PLM identifier (its own GetPLMID, then the text converted back).
   HRESULT ObjectPLMID(const PLMCfgInObject& in_object, ORXPLMID& out_id) const;
+  // The session component of the object's PLM identifier (null on failure).
+  HRESULT ObjectComponent(const PLMCfgInObject& in_object, ORXRefPtr<ORXIPLMComponent>& out_pComponent) const;
   // The component's attribute in_name, read a second time when the first read fails.
   HRESULT ReadComponentAttribute(const PLMCfgInObject& in_object, const char* in_name, bool in_traceCurrentState,
                                  PLMCfgInString& out_answer) const;

@@ -6,6 +6,7 @@
 
 #include "ORXCfgBasicInfraServices.h"
 #include "ORXCfgBrowseServices.h"
+#include "ORXCfgEeExpressionModelerContextImpl.h"
 #include "ORXCfgFileStatics.h"
 #include "ORXCfgLeakTracking.h"
 #include "ORXCfgRegistration.h"
@@ -203,8 +204,27 @@ HRESULT ORXCfgModelerToEngineContext::GetPCCObjectForEEObject(const PLMCfgInObje
   return rc;
 }
 
-HRESULT ORXCfgModelerToEngineContext::GetModelerContextForEeEngine(const PLMCfgXMLV2IModelerContext*&) {
-  return E_NOTIMPL;
+HRESULT ORXCfgModelerToEngineContext::GetModelerContextForEeEngine(const PLMCfgXMLV2IModelerContext*& out_pContext) {
+  ORX_CFG_TRACE_METHOD();
+  HRESULT rc = S_OK;
+  if (!m_pEeModelerContext) {
+    ORXCfgEeExpressionModelerContextImpl* pBuilt = nullptr;
+    rc = ORXCfgEeExpressionModelerContextImpl::BuildEeModelerContext(*this, pBuilt);
+    if (FAILED(rc)) {
+      ORX_CFG_TRACE_ERROR("ERROR: BuildEeModelerContext() failed");
+      ORX_CFG_TRACE_RC(rc);
+      return rc;
+    }
+    if (!pBuilt) {
+      ORX_CFG_TRACE_ERROR("ERROR: BuildEeModelerContext() returns a null pointer");
+      ORX_CFG_TRACE_RC(E_FAIL);
+      return E_FAIL;
+    }
+    m_pEeModelerContext = pBuilt;
+  }
+  out_pContext = m_pEeModelerContext;  // the same object on every call; the context deletes it
+  ORX_CFG_TRACE_RC(rc);
+  return rc;
 }
 
 const PLMCfgEeExpressionContext& ORXCfgModelerToEngineContext::GetEeExpressionContext() const { return m_EeContext; }

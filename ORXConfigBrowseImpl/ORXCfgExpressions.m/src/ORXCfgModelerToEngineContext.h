@@ -71,6 +71,9 @@ public:
   // S_OK; S_FALSE with the output untouched when unpaired; E_FAIL for a
   // pair that holds nothing.
   HRESULT GetPCCObjectForEEObject(const PLMCfgInObject& in_object, IUnknown*& out_pObject) const override;
+  // The context's call-back object for the XML layer, built at the first
+  // call and the same object on every later one; the context keeps it and
+  // deletes it when it goes. A failed build leaves the output untouched.
   HRESULT GetModelerContextForEeEngine(const PLMCfgXMLV2IModelerContext*& out_pContext) override;
   const PLMCfgEeExpressionContext& GetEeExpressionContext() const override;
   // Caches a copy of the list under in_key, with one reference per entry.

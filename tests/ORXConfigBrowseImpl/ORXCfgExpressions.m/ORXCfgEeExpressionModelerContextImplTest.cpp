@@ -5,7 +5,6 @@
 
 #include <functional>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -113,6 +112,7 @@ public:  // the rows of the tables arm their failures through the fixture
     ORXCfgMemModel* bare = nullptr;
     ASSERT_EQ(S_OK, session->AddModel("Bare", ORXPLMID("plm:bare"), bare));
     ASSERT_EQ(S_OK, session->AddFeature(*bare, "Trim", true, ORXPLMID("plm:bare/trim"), trim));
+    ASSERT_EQ(S_OK, session->AddModel("Odd", ORXPLMID("plm:odd|no text form"), odd));
     session->Activate();
 
     PLMCfgEeModelDico* dico = new PLMCfgEeModelDico(PLMCfgInString("Car"), GuidOf(*car));
@@ -133,6 +133,7 @@ public:  // the rows of the tables arm their failures through the fixture
     pairs.Pair(*eeSunroof, *sunroof);
     pairs.Pair(eeStateA, *stateA);
     pairs.Pair(eeStateB, *stateB);
+    pairs.Pair(eeOdd, *odd);
     ASSERT_EQ(S_OK, ORXCfgEeExpressionModelerContextImpl::BuildEeModelerContext(pairs, callback));
     ASSERT_NE(callback, nullptr);
     for (ORXCfgMemObject* o : session->Objects()) counts[o] = o->RefCount();
@@ -174,6 +175,7 @@ public:  // the rows of the tables arm their failures through the fixture
   ORXRefPtr<ORXCfgMemSession> other;  // a second session, made active by some rows
   ORXCfgMemModel* car = nullptr;
   ORXCfgMemModel* van = nullptr;
+  ORXCfgMemModel* odd = nullptr;  // its identifier has no text form
   ORXCfgMemProductState* stateA = nullptr;
   ORXCfgMemProductState* stateB = nullptr;
   ORXCfgMemFeature* color = nullptr;
@@ -193,6 +195,7 @@ public:  // the rows of the tables arm their failures through the fixture
   PLMCfgEeDicoObject* eeSunroof = nullptr;
   PLMCfgInString eeStateA{"state A"};  // stand for the engine revisions
   PLMCfgInString eeStateB{"state B"};
+  PLMCfgInString eeOdd{"odd"};
   PLMCfgInObject eeUnpaired;
 
   PairsContext pairs;
@@ -276,6 +279,8 @@ TEST_F(EeModelerContextTest, EachFailurePointLeavesTheAnswerAndNamesTheStep) {
          return static_cast<const PLMCfgInObject*>(t.eeCar);
        },
        E_FAIL, "ERROR: GetPLMID FAILED."},
+      {"identifier without text", PLMID, [](auto& t) { return static_cast<const PLMCfgInObject*>(&t.eeOdd); },
+       E_INVALIDARG, "ERROR: ConvertPLMIDToPLMString FAILED."},
       {"no session", DisplayName,
        [](auto& t) {
          t.session->Deactivate();
@@ -400,6 +405,9 @@ TEST_F(EeModelerContextTest, EachFailurePointLeavesTheAnswerAndNamesTheStep) {
     EXPECT_EQ(answer.str(), "untouched");
     EXPECT_EQ(order.getValue(), -7);
     EXPECT_TRUE(Has(Errors(trace), row.error)) << row.error;
+    if (std::string(row.error).find("Given PLMCfgObject") != std::string::npos) {
+      EXPECT_EQ(Errors(trace).size(), 1u) << "no session call before the type check";
+    }
     for (const PLMCfgInTraceLine& l : trace.Of(kChannel)) EXPECT_EQ(l.level, 0) << "channel off: no entry or exit";
   }
   session->Activate();
@@ -541,9 +549,14 @@ TEST_F(EeModelerContextTest, ExpressionXMLNamesObjectsAsTheModelerDoes) {
   ASSERT_EQ(S_OK, context->AddModelCriteria(*car, 1));
   ASSERT_EQ(S_OK, context->AddConfigFeature(*car, *color));
   ASSERT_EQ(S_OK, context->AddConfigFeature(*car, *extras));
-  ORXCfgEeExpressionModelerContextImpl* pCallback = nullptr;
-  ASSERT_EQ(S_OK, ORXCfgEeExpressionModelerContextImpl::BuildEeModelerContext(*context, pCallback));
-  std::unique_ptr<ORXCfgEeExpressionModelerContextImpl> owned(pCallback);
+  // Built at the first request, the same object afterwards; the context deletes it.
+  const PLMCfgXMLV2IModelerContext* pCallback = nullptr;
+  ASSERT_EQ(S_OK, context->GetModelerContextForEeEngine(pCallback));
+  ASSERT_NE(pCallback, nullptr);
+  EXPECT_NE(ORXCfgEeExpressionModelerContextImpl::cast(pCallback), nullptr);
+  const PLMCfgXMLV2IModelerContext* pAgain = nullptr;
+  ASSERT_EQ(S_OK, context->GetModelerContextForEeEngine(pAgain));
+  EXPECT_EQ(pAgain, pCallback);
   const PLMCfgEeExpressionContext& eeCtx = context->GetEeExpressionContext();
 
   const std::string text =
