@@ -4,6 +4,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "ORXCfgFileStatics.h"
 #include "ORXCfgModelerServices.h"
@@ -1003,19 +1004,21 @@ namespace {
 
 // An XML operand whose Feature element carries "SelectedBy=" is refused. A
 // Feature is examined from its start tag up to the next "</Feature>"; a
-// Feature without a closing tag after it ends the scan.
+// Feature without a closing tag after it ends the scan. The searches of one
+// Feature cover only the text from its start tag to the next start tag after
+// its closing tag, so the scan is linear in the text. It works on the UTF-8
+// bytes: the tags are ASCII, found at the same places as among the characters.
 HRESULT CheckNoSelectedByOnFeatures(const ORXUnicodeString& in_text) {
-  const ORXUnicodeString featureStart("<Feature"), featureEnd("</Feature>"), selectedBy("SelectedBy=");
-  bool refused = false;
-  int start = in_text.SearchSubString(featureStart, 0, 1);
-  while (start >= 0) {
-    const int end = in_text.SearchSubString(featureEnd, start, 1);
-    if (end < 0) break;
-    const int found = in_text.SearchSubString(selectedBy, start, 1);
-    if (found >= 0 && found < end) refused = true;
-    start = in_text.SearchSubString(featureStart, end, 1);
+  constexpr std::string_view featureStart = "<Feature", featureEnd = "</Feature>", selectedBy = "SelectedBy=";
+  const std::string_view text = in_text.str();
+  size_t start = text.find(featureStart);
+  while (start != std::string_view::npos) {
+    const size_t end = text.find(featureEnd, start);
+    if (end == std::string_view::npos) break;
+    if (text.substr(start, end - start).find(selectedBy) != std::string_view::npos) return E_INVALIDARG;
+    start = text.find(featureStart, end);
   }
-  return refused ? E_INVALIDARG : S_OK;
+  return S_OK;
 }
 
 // Puts a new expression into a map, which takes it; deleted when refused.
