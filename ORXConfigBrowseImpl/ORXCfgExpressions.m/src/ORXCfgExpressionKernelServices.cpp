@@ -442,11 +442,7 @@ HRESULT ORXCfgExpressionKernelServices::convertUUIDsToDicoObject(const std::vect
                                                                  PLMCfgInList& io_dicoObjects) {
   ORX_CFG_TRACE_METHOD();
   HRESULT rc = S_OK;
-  // A list typed for one kind of dictionary object (models only, say) takes
-  // dictionary objects too; each element is then checked when it is appended.
-  const PLMCfgInObjectTypeClass* pElementType = io_dicoObjects.GetElementType();
-  if (!io_dicoObjects.IsTypeAccepted(PLMCfgEeDicoObject::sType()) &&
-      !PLMCfgInObjectTypeClass::isa(pElementType, PLMCfgEeDicoObject::sType())) {
+  if (!io_dicoObjects.IsTypeAccepted(PLMCfgEeDicoObject::sType())) {
     io_dicoObjects.Clear();
     rc = E_INVALIDARG;
     ORX_CFG_TRACE_ERROR("ERROR: The output list does not accept PLMCfgEeDicoObject elements.");
@@ -473,8 +469,8 @@ HRESULT ORXCfgExpressionKernelServices::convertUUIDsToDicoObject(const std::vect
       break;
     }
     PLMCfgEeDicoObject* pDicoObject = PLMCfgEeDicoObject::cast(pObject);
-    // An object that the list refuses (a list of models given another
-    // dictionary object) counts as a failed cast.
+    // A list of dictionary objects that holds one kind only (models, say)
+    // refuses another kind when it is put: that counts as a failed cast.
     if (!pDicoObject || FAILED(io_dicoObjects.PutBack(pDicoObject))) {
       rc = E_FAIL;
       ORX_CFG_TRACE_ERROR("ERROR : unexpected cast FAILED.");
