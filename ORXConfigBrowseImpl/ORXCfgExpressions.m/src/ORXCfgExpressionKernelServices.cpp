@@ -4,6 +4,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "ORXCfgFileStatics.h"
 #include "ORXCfgModelerServices.h"
@@ -441,11 +442,7 @@ HRESULT ORXCfgExpressionKernelServices::convertUUIDsToDicoObject(const std::vect
                                                                  PLMCfgInList& io_dicoObjects) {
   ORX_CFG_TRACE_METHOD();
   HRESULT rc = S_OK;
-  // A list typed for one kind of dictionary object (models only, say) takes
-  // dictionary objects too; each element is then checked when it is appended.
-  const PLMCfgInObjectTypeClass* pElementType = io_dicoObjects.GetElementType();
-  if (!io_dicoObjects.IsTypeAccepted(PLMCfgEeDicoObject::sType()) &&
-      !PLMCfgInObjectTypeClass::isa(pElementType, PLMCfgEeDicoObject::sType())) {
+  if (!io_dicoObjects.IsTypeAccepted(PLMCfgEeDicoObject::sType())) {
     io_dicoObjects.Clear();
     rc = E_INVALIDARG;
     ORX_CFG_TRACE_ERROR("ERROR: The output list does not accept PLMCfgEeDicoObject elements.");
@@ -472,8 +469,8 @@ HRESULT ORXCfgExpressionKernelServices::convertUUIDsToDicoObject(const std::vect
       break;
     }
     PLMCfgEeDicoObject* pDicoObject = PLMCfgEeDicoObject::cast(pObject);
-    // An object that the list refuses (a list of models given another
-    // dictionary object) counts as a failed cast.
+    // A list of dictionary objects that holds one kind only (models, say)
+    // refuses another kind when it is put: that counts as a failed cast.
     if (!pDicoObject || FAILED(io_dicoObjects.PutBack(pDicoObject))) {
       rc = E_FAIL;
       ORX_CFG_TRACE_ERROR("ERROR : unexpected cast FAILED.");
@@ -1003,19 +1000,21 @@ namespace {
 
 // An XML operand whose Feature element carries "SelectedBy=" is refused. A
 // Feature is examined from its start tag up to the next "</Feature>"; a
-// Feature without a closing tag after it ends the scan.
+// Feature without a closing tag after it ends the scan. The searches of one
+// Feature cover only the text from its start tag to the next start tag after
+// its closing tag, so the scan is linear in the text. It works on the UTF-8
+// bytes: the tags are ASCII, found at the same places as among the characters.
 HRESULT CheckNoSelectedByOnFeatures(const ORXUnicodeString& in_text) {
-  const ORXUnicodeString featureStart("<Feature"), featureEnd("</Feature>"), selectedBy("SelectedBy=");
-  bool refused = false;
-  int start = in_text.SearchSubString(featureStart, 0, 1);
-  while (start >= 0) {
-    const int end = in_text.SearchSubString(featureEnd, start, 1);
-    if (end < 0) break;
-    const int found = in_text.SearchSubString(selectedBy, start, 1);
-    if (found >= 0 && found < end) refused = true;
-    start = in_text.SearchSubString(featureStart, end, 1);
+  constexpr std::string_view featureStart = "<Feature", featureEnd = "</Feature>", selectedBy = "SelectedBy=";
+  const std::string_view text = in_text.str();
+  size_t start = text.find(featureStart);
+  while (start != std::string_view::npos) {
+    const size_t end = text.find(featureEnd, start);
+    if (end == std::string_view::npos) break;
+    if (text.substr(start, end - start).find(selectedBy) != std::string_view::npos) return E_INVALIDARG;
+    start = text.find(featureStart, end);
   }
-  return refused ? E_INVALIDARG : S_OK;
+  return S_OK;
 }
 
 // Puts a new expression into a map, which takes it; deleted when refused.

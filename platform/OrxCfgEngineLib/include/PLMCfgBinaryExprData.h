@@ -50,8 +50,9 @@ public:
   PLMCfgBinaryExprData& operator=(const PLMCfgBinaryExprData&) = delete;
 
   // Each appends one object to its list: S_OK, or E_INVALIDARG when the list
-  // does not take objects of that type (lists 7 and 9 take model
-  // dictionaries only, list 8 filterable effectivities only).
+  // does not take objects of that type (lists 7 and 9 are lists of
+  // dictionary objects that take model dictionaries only, list 8 filterable
+  // effectivities only).
   HRESULT addExprCriteria(PLMCfgInObject& in_object);
   HRESULT addExprCriteriaRule(PLMCfgInObject& in_object);
   HRESULT addExprCriteriaDefault(PLMCfgInObject& in_object);

@@ -33,6 +33,11 @@ class PLMCfgInList : public PLMCfgInObject {
 public:
   // Elements must be of in_elementType or derive from it (default: any engine object).
   explicit PLMCfgInList(const PLMCfgInObjectTypeClass* in_elementType = nullptr);
+  // A list of in_elementType that holds only elements of in_heldType, a type
+  // derived from it (a list of dictionary objects that holds models only):
+  // IsTypeAccepted answers for in_elementType, and a put refuses an element
+  // that is not of in_heldType as one of another type.
+  PLMCfgInList(const PLMCfgInObjectTypeClass* in_elementType, const PLMCfgInObjectTypeClass* in_heldType);
   PLMCfgInList(const PLMCfgInList&) = default;
   PLMCfgInList& operator=(const PLMCfgInList&) = default;
   ~PLMCfgInList() override;
@@ -41,8 +46,9 @@ public:
   // Non-zero when objects of in_type may be put into the list.
   int IsTypeAccepted(const PLMCfgInObjectTypeClass* in_type) const;
 
-  // Append / prepend. A null object or one of another type: E_INVALIDARG,
-  // nothing changes and badCastErr() tells which (1 for the type).
+  // Append / prepend. A null object or one of another type (or not of the
+  // held type): E_INVALIDARG, nothing changes and badCastErr() tells which
+  // (1 for the type).
   HRESULT PutBack(PLMCfgInObject* in_object);
   HRESULT PutFront(PLMCfgInObject* in_object);
   unsigned char badCastErr() const { return m_badCast; }
@@ -67,6 +73,7 @@ public:
 
 private:
   const PLMCfgInObjectTypeClass* m_elementType;  // never null
+  const PLMCfgInObjectTypeClass* m_heldType;     // never null; m_elementType or derived from it
   std::vector<PLMCfgInObject*> m_items;          // never holds null
   unsigned char m_badCast = 0;
 };

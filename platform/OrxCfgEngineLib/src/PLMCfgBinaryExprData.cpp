@@ -5,14 +5,15 @@
 
 #include "PLMCfgBioBuffer.h"
 #include "PLMCfgEeBasicEff.h"
+#include "PLMCfgEeDicoObject.h"
 #include "PLMCfgEeModelDico.h"
 
 PLMCFGIN_DEFINE_TYPE(PLMCfgBinaryExprData, PLMCfgInObject)
 
 PLMCfgBinaryExprData::PLMCfgBinaryExprData()
-    : m_criteriaModels(PLMCfgEeModelDico::sType()),
+    : m_criteriaModels(PLMCfgEeDicoObject::sType(), PLMCfgEeModelDico::sType()),
       m_inheritedEffs(PLMCfgEeBasicEff::sType()),
-      m_inheritedEffModels(PLMCfgEeModelDico::sType()) {}
+      m_inheritedEffModels(PLMCfgEeDicoObject::sType(), PLMCfgEeModelDico::sType()) {}
 
 PLMCfgBinaryExprData::~PLMCfgBinaryExprData() {
   delete m_pBinaryExpression;

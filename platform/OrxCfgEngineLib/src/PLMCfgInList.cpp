@@ -11,8 +11,11 @@ PLMCfgInObject* PLMCfgInListIter::GetGoToNext() {
   return (*m_items)[m_next++];
 }
 
-PLMCfgInList::PLMCfgInList(const PLMCfgInObjectTypeClass* in_elementType)
-    : m_elementType(in_elementType ? in_elementType : PLMCfgInObject::sType()) {}
+PLMCfgInList::PLMCfgInList(const PLMCfgInObjectTypeClass* in_elementType) : PLMCfgInList(in_elementType, nullptr) {}
+
+PLMCfgInList::PLMCfgInList(const PLMCfgInObjectTypeClass* in_elementType, const PLMCfgInObjectTypeClass* in_heldType)
+    : m_elementType(in_elementType ? in_elementType : PLMCfgInObject::sType()),
+      m_heldType(in_heldType ? in_heldType : m_elementType) {}
 
 PLMCfgInList::~PLMCfgInList() = default;
 
@@ -23,7 +26,7 @@ int PLMCfgInList::IsTypeAccepted(const PLMCfgInObjectTypeClass* in_type) const {
 HRESULT PLMCfgInList::PutBack(PLMCfgInObject* in_object) {
   m_badCast = 0;
   if (!in_object) return E_INVALIDARG;
-  if (!IsTypeAccepted(in_object->dType())) {
+  if (!IsTypeAccepted(in_object->dType()) || !PLMCfgInObjectTypeClass::isa(in_object->dType(), m_heldType)) {
     m_badCast = 1;
     return E_INVALIDARG;
   }
@@ -34,7 +37,7 @@ HRESULT PLMCfgInList::PutBack(PLMCfgInObject* in_object) {
 HRESULT PLMCfgInList::PutFront(PLMCfgInObject* in_object) {
   m_badCast = 0;
   if (!in_object) return E_INVALIDARG;
-  if (!IsTypeAccepted(in_object->dType())) {
+  if (!IsTypeAccepted(in_object->dType()) || !PLMCfgInObjectTypeClass::isa(in_object->dType(), m_heldType)) {
     m_badCast = 1;
     return E_INVALIDARG;
   }

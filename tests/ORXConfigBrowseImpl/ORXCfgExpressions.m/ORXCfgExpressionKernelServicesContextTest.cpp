@@ -297,26 +297,35 @@ TEST(ORXCfgExpressionKernelServicesContext, ConvertsUUIDsToDictionaryObjects) {
   struct Row {
     const char* label;
     const PLMCfgInObjectTypeClass* listType;
+    const PLMCfgInObjectTypeClass* heldType;  // null: the list type
     Texts uuids;
     HRESULT rc;
     std::vector<std::string> names;  // of the list afterwards ("Bike" was in it before)
     std::vector<std::string> errors;
   };
   const Row rows[] = {
-      {"no text", nullptr, {}, S_OK, {"Bike"}, {}},
-      {"appended in order", nullptr, {kBikeRed, kCar, kBikeColor}, S_OK, {"Bike", "Red", "Car", "Color"}, {}},
-      {"one unknown among several", nullptr, {kBikeRed, kUnknown, kCar}, E_FAIL, {},
+      {"no text", nullptr, nullptr, {}, S_OK, {"Bike"}, {}},
+      {"appended in order", nullptr, nullptr, {kBikeRed, kCar, kBikeColor}, S_OK, {"Bike", "Red", "Car", "Color"}, {}},
+      {"one unknown among several", nullptr, nullptr, {kBikeRed, kUnknown, kCar}, E_FAIL, {},
        {std::string("ERROR: Object with UUID ") + kUnknown + " not found into context"}},
-      {"unreadable text", nullptr, {kBikeRed, "{nope}"}, E_INVALIDARG, {}, {"ERROR: ConvertStringToGuid FAILED !"}},
-      {"models list given models", PLMCfgEeModelDico::sType(), {kCar}, S_OK, {"Bike", "Car"}, {}},
-      {"models list given an option", PLMCfgEeModelDico::sType(), {kCar, kBikeRed}, E_FAIL, {},
-       {"ERROR : unexpected cast FAILED."}},
-      {"list of another type", PLMCfgEeExpression::sType(), {kCar}, E_INVALIDARG, {},
+      {"unreadable text", nullptr, nullptr, {kBikeRed, "{nope}"}, E_INVALIDARG, {},
+       {"ERROR: ConvertStringToGuid FAILED !"}},
+      // A list of dictionary objects that holds models only, as the
+      // criteria-models list of the binary expression data.
+      {"models list given models", PLMCfgEeDicoObject::sType(), PLMCfgEeModelDico::sType(), {kCar}, S_OK,
+       {"Bike", "Car"}, {}},
+      {"models list given an option", PLMCfgEeDicoObject::sType(), PLMCfgEeModelDico::sType(), {kCar, kBikeRed},
+       E_FAIL, {}, {"ERROR : unexpected cast FAILED."}},
+      // A list whose element type is narrower than the dictionary object is
+      // refused before any text is read.
+      {"list typed for models", PLMCfgEeModelDico::sType(), nullptr, {kCar}, E_INVALIDARG, {},
+       {"ERROR: The output list does not accept PLMCfgEeDicoObject elements."}},
+      {"list of another type", PLMCfgEeExpression::sType(), nullptr, {kCar}, E_INVALIDARG, {},
        {"ERROR: The output list does not accept PLMCfgEeDicoObject elements."}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
-    PLMCfgInList list(row.listType);
+    PLMCfgInList list(row.listType, row.heldType);
     if (list.IsTypeAccepted(PLMCfgEeModelDico::sType())) list.PutBack(pBike);
     CfgTraceCapture capture(kChannel);
     EXPECT_EQ(ORXCfgExpressionKernelServices::convertUUIDsToDicoObject(row.uuids, ctx, list), row.rc);
@@ -385,6 +394,15 @@ TEST(ORXCfgExpressionKernelServicesContext, RecordBecomesBinaryExpressionData) {
     EXPECT_EQ(ErrorMessages(capture, "ORXCfgExpressionData"),
               std::vector<std::string>{"ERROR : ConvertUUIDToEEObjects for m_expressionCriteria FAILED"});
     EXPECT_FALSE(data.hasExprImpactingCriteria());
+    EXPECT_FALSE(data.hasCriteriaEeModel());
+  }
+  {  // The criteria-models list takes models only.
+    ORXCfgExpressionData record(ORXUnicodeString("AAAA"), Texts{kBikeRed}, Texts{}, Texts{kBike, kBikeRed});
+    PLMCfgBinaryExprData data;
+    CfgTraceCapture capture("ORXCfgExpressionData");
+    EXPECT_EQ(record.generateCfgBinaryExprData(ctx, data), E_FAIL);
+    EXPECT_EQ(ErrorMessages(capture, "ORXCfgExpressionData"),
+              std::vector<std::string>{"ERROR : ConvertUUIDToEEObjects for m_expressionCriteriaDictionaries FAILED"});
     EXPECT_FALSE(data.hasCriteriaEeModel());
   }
   {

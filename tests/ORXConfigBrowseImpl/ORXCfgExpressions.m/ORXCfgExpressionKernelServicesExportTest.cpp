@@ -147,6 +147,21 @@ TEST(ORXCfgExpressionKernelServicesExport, ComputationLeavesTheRecordUntouchedOn
   RecordFixture f;
   ASSERT_EQ(f.scratch.rc, S_OK);
   const ORXCfgExpressionData old(ORXUnicodeString("OLD"), ORXUnicodeString("OLDC"), {"c"}, {"i"}, {"m"});
+  // A change whose expression refers to itself: its dependencies are listed
+  // (each effectivity followed once) and it is written, but it has no meaning
+  // to compile.
+  PLMCfgEePredefEff loop(PLMCfgInString("Loop"), GuidOf("00000000-0000-0000-0000-0000000cc0ff"),
+                         PLMCfgEePredefEff::OFFICIALIZED, PLMCfgEePredefEff::TYPE_IN_CONTEXT);
+  {
+    auto* self = new PLMCfgEeChangeExpression();
+    self->setModelCriteria(*f.Model(kBike), PLMCfgEeNodeRef(new PLMCfgEeNamedEffNode(loop)));
+    ASSERT_EQ(loop.setExpr(self), S_OK);
+  }
+  const auto red = [&] {
+    auto* e = new PLMCfgEeEffectivityExpression();
+    e->setModelCriteria(*f.Model(kBike), Option(f.ctx(), kBikeRed));
+    return e;
+  };
   struct Row {
     const char* label;
     std::function<void(PLMCfgInMap&)> fill;
@@ -156,6 +171,21 @@ TEST(ORXCfgExpressionKernelServicesExport, ComputationLeavesTheRecordUntouchedOn
   const Row rows[] = {
       {"a value that is no expression", [](PLMCfgInMap& m) { m.Put(PLMCfgInIntHolder(2), new PLMCfgInIntHolder(3)); },
        E_INVALIDARG, "ERROR: PLMCfgPLMModelExprDataMgr::ComputeBinaryExprData FAILED."},
+      {"expressions of two kinds",
+       [&](PLMCfgInMap& m) {
+         m.Put(PLMCfgInIntHolder(2), red());
+         auto* c = new PLMCfgEeChangeExpression();
+         c->setModelCriteria(*f.Model(kBike), Option(f.ctx(), kBikeBell));
+         m.Put(PLMCfgInIntHolder(4), c);
+       },
+       E_INVALIDARG, "ERROR: PLMCfgBinaryExprParser::Write FAILED."},
+      {"a reference cycle",
+       [&](PLMCfgInMap& m) {
+         auto* e = red();
+         e->setGlobalCriteria(PLMCfgEeNodeRef(new PLMCfgEeNamedEffNode(loop)));
+         m.Put(PLMCfgInIntHolder(2), e);
+       },
+       E_FAIL, "ERROR: PLMCfgExpressionDBDataServices::ComputeCompiledBinary FAILED."},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);

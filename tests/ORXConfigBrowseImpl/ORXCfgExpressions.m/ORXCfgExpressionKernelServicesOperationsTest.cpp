@@ -358,3 +358,62 @@ TEST(ORXCfgExpressionKernelServicesOperations, RemovingEveryFalseModelLeavesFals
     EXPECT_EQ(models, (std::list<PLMCfgInGuid>{GuidOf(kBike), GuidOf(kCar)}));
   }
 }
+
+// With neither the record nor the operand naming a model, the operation is
+// applied over every model of the context: exact on each of them.
+TEST(ORXCfgExpressionKernelServicesOperations, XMLOperandWithoutModels) {
+  const ORXCfgExpressionContext ctx = Records_();
+  BuiltContext oracle(ctx);
+  ASSERT_EQ(oracle.rc, S_OK);
+  const ORXCfgExpressionData globalRed = RecordOf({{2, Eff("<Global>" + Opt("Color", "Red") + "</Global>")}});
+  const ORXUnicodeString globalBell = Eff("<Global>" + Opt("Extras", "Bell") + "</Global>");
+  const Predicate red = [](const Config& c) { return Takes(c, "Red"); };
+  const Predicate bell = [](const Config& c) { return Takes(c, "Bell"); };
+  for (Kind kind : kKinds) {
+    SCOPED_TRACE(kind);
+    Records records{globalRed};
+    ASSERT_EQ(KS::performOperation(ctx, globalBell, kind, records, 0), S_OK);
+    ReadBack back(records[0], *oracle.pContext);
+    ASSERT_NE(back.Domain(2), nullptr);
+    EXPECT_TRUE(Means(*oracle.pContext, *back.Domain(2), 0, Operated(kind, red, bell)));
+  }
+}
+
+// A model whose expression the operation makes FALSE is removed from the
+// record (the expression means the same without it); the trace tells
+// whether one was.
+TEST(ORXCfgExpressionKernelServicesOperations, ExplicitlyFalseModelsAreRemoved) {
+  const ORXCfgExpressionContext ctx = Records_();
+  BuiltContext oracle(ctx);
+  ASSERT_EQ(oracle.rc, S_OK);
+  const PLMCfgEeModelDico* car = ObjectOf<PLMCfgEeModelDico>(*oracle.pContext, kCar);
+  ASSERT_NE(car, nullptr);
+  const ORXCfgExpressionData redOrPetrol =
+      RecordOf({{2, Eff(Ctx("Bike", Opt("Color", "Red")) + Ctx("Car", Opt("Engine", "Petrol")))}});
+  const Predicate petrol = [](const Config& c) { return On(c, "Car") && Takes(c, "Petrol"); };
+  struct Row {
+    const char* label;
+    ORXUnicodeString operand;
+    Predicate operandMeans;
+    bool carKept;
+    const char* traced;
+  };
+  const Row rows[] = {
+      {"Car cut to FALSE", Eff(Ctx("Car", Opt("Engine", "Petrol"))), petrol, false,
+       "Models with False expression were deleted from the effectivity"},
+      {"no model FALSE", kBell, IsBell, true, "There is no model with False expression to delete"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    Records records{redOrPetrol};
+    CfgTraceCapture capture(kChannel);
+    ASSERT_EQ(KS::performOperation(ctx, row.operand, PLMCfgEeExpressionOperation::CUT, records, 0), S_OK);
+    EXPECT_TRUE(HasLine(capture, kChannel, row.traced));
+    ReadBack back(records[0], *oracle.pContext);
+    const PLMCfgEeMultiModelExpression* cut = back.Domain(2);
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->getModelCriteria(*car) != nullptr, row.carKept) << cut->toString().str();
+    const Predicate before = [&](const Config& c) { return IsRed(c) || petrol(c); };
+    EXPECT_TRUE(Means(*oracle.pContext, *cut, 0, Operated(PLMCfgEeExpressionOperation::CUT, before, row.operandMeans)));
+  }
+}

@@ -51,7 +51,10 @@ TEST_F(BinaryExprData, AddersFillTheirListsAndCheckTypes) {
   ASSERT_EQ(data.addCriteriaEeModel(*t.bike), S_OK);
   ASSERT_EQ(data.addInheritedEffectivity(*t.inherited), S_OK);
   ASSERT_EQ(data.addInheritedEffectivityModel(*t.trike), S_OK);
-  // Model lists take models, the inherited list filterable effectivities.
+  // Model lists are lists of dictionary objects that take models only, the
+  // inherited list filterable effectivities.
+  EXPECT_TRUE(data.getListCriteriaEeModel().IsTypeAccepted(PLMCfgEeDicoObject::sType()));
+  EXPECT_TRUE(data.getListInheritedEffectivityModel().IsTypeAccepted(PLMCfgEeDicoObject::sType()));
   EXPECT_EQ(data.addCriteriaEeModel(*t.red), E_INVALIDARG);
   EXPECT_EQ(data.addInheritedEffectivityModel(*t.change), E_INVALIDARG);
   EXPECT_EQ(data.addInheritedEffectivity(*t.change), E_INVALIDARG);

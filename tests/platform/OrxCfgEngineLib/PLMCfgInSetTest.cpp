@@ -68,6 +68,16 @@ TEST(PLMCfgInList, OrderTypesAndCursor) {
   list.Clear();
   EXPECT_EQ(list.GetLength(), 0);
 
+  // Declared for holders, holding object pointers only.
+  PLMCfgInList held(PLMCfgInPtrHolder::sType(), PLMCfgInObjectPtr::sType());
+  EXPECT_TRUE(held.IsTypeAccepted(PLMCfgInPtrHolder::sType()));
+  EXPECT_EQ(held.PutBack(&p1), E_INVALIDARG);
+  EXPECT_TRUE(held.badCastErr());
+  EXPECT_EQ(held.PutFront(&p1), E_INVALIDARG);
+  EXPECT_EQ(held.PutBack(&p2), S_OK);
+  EXPECT_EQ(PLMCfgInList(held).PutBack(&p1), E_INVALIDARG);  // a copy holds the same type
+  EXPECT_EQ(held.GetLength(), 1);
+
   PLMCfgInList owned;
   PLMCfgInObject* shared = new PLMCfgInIntHolder(1);
   owned.PutBack(shared);
