@@ -5,6 +5,7 @@
 #include "PLMCfgBioBuffer.h"
 #include "PLMCfgBioBufferOut.h"
 #include "PLMCfgEeChangeExpression.h"
+#include "PLMCfgEeConfig.h"
 #include "PLMCfgEeEffectivity.h"
 #include "PLMCfgEeEffectivityExpression.h"
 #include "PLMCfgEeExpressionOperation.h"
@@ -338,6 +339,7 @@ HRESULT EncodeExpression(const PLMCfgEeExpression& in_expression, ObjectTableWri
   Encoder enc(io_objects, out_record);
   if (const auto* eff = PLMCfgEeEffectivityExpression::cast(&in_expression)) {
     RETURN_IF_FAILED(out_record.WriteUInt8(kRecordEffectivity));
+    if (!PLMCfgEe_IsDiversityDomain(eff->m_domain)) return E_INVALIDARG;
     RETURN_IF_FAILED(out_record.WriteInt32(eff->m_domain));
     RETURN_IF_FAILED(enc.MultiModel(*eff));
     const PLMCfgInList* stack = eff->getOperationStack();
@@ -396,7 +398,7 @@ HRESULT DecodeExpression(const unsigned char* in_record, size_t in_size, Kind in
     auto* eff = new PLMCfgEeEffectivityExpression();
     result.reset(eff);
     int32_t domain = 0;
-    if (FAILED(in.ReadInt32(domain))) return E_FAIL;
+    if (FAILED(in.ReadInt32(domain)) || !PLMCfgEe_IsDiversityDomain(domain)) return E_FAIL;
     eff->m_domain = domain;
     RETURN_IF_FAILED(dec.MultiModel(in, *eff));
     bool hasStack = false;

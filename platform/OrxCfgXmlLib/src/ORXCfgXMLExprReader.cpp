@@ -16,6 +16,7 @@
 #include "PLMCfgEeCatOptionVar.h"
 #include "PLMCfgEeCategory.h"
 #include "PLMCfgEeChangeExpression.h"
+#include "PLMCfgEeConfig.h"
 #include "PLMCfgEeEffectivityExpression.h"
 #include "PLMCfgEeExpressionContext.h"
 #include "PLMCfgEeExpressionOperation.h"
@@ -306,7 +307,8 @@ private:
         m_multi = m_eff;
         if (const char* d = a.Get("Domain")) {
           int domain = 0;
-          if (!ParseInt(d, domain) || domain < 0) return BadValue(r, n.c_str(), "Domain", d);
+          if (!ParseInt(d, domain) || !PLMCfgEe_IsDiversityDomain(domain))
+            return BadValue(r, n.c_str(), "Domain", d, "expected 0 to 5");
           m_eff->m_domain = domain;
         }
       } else {

@@ -1,9 +1,9 @@
 #include "ORXCfgXMLModelDicoParser.h"
 
 #include <memory>
-#include <set>
 #include <string>
 #include <tuple>
+#include <unordered_set>
 #include <vector>
 
 #include "ORXCfgXMLElementCheck.h"
@@ -98,6 +98,15 @@ private:
       return false;
     }
     return true;
+  }
+
+  // Expressions name a revision (or tree element) by its name and revision
+  // within its series, so no two of one series may share both.
+  bool NewRevisionKey(ORXCfgXMLSaxReader& r, const Attributes& a) {
+    if (m_revisionKeys.insert(std::string(a.Get(ATTR_NAME)) + '\n' + a.Get(ATTR_REVISION)).second) return true;
+    r.Fail(ORXCfgXMLStatus_Invalid, "revision " + Quote(a.Get(ATTR_NAME)) + " " + Quote(a.Get(ATTR_REVISION)) +
+                                        " is defined twice in its series");
+    return false;
   }
 
   void KeepFacts(const PLMCfgInObject* o, const Attributes& a, std::initializer_list<const char*> facts) {
@@ -252,6 +261,7 @@ private:
     }
     m_serial = m_dico->getSeriesVariable(t);
     m_sequence = 0;
+    m_revisionKeys.clear();
     Push(Serial, name);
     return true;
   }
@@ -269,7 +279,7 @@ private:
                a))
       return false;
     PLMCfgInGuid guid;
-    if (!ParseGuid(r, name, a, guid)) return false;
+    if (!ParseGuid(r, name, a, guid) || !NewRevisionKey(r, a)) return false;
     PLMCfgEeSerialVarValue* v = nullptr;
     if (m_serial->addRevision(guid, PLMCfgInString(a.Get(ATTR_NAME)), PLMCfgInString(a.Get(ATTR_REVISION)),
                               m_sequence++, &v) != S_OK) {
@@ -297,6 +307,7 @@ private:
     }
     m_tree = m_dico->getTreeSeriesVariable(series);
     m_rootCount = 0;
+    m_revisionKeys.clear();
     Push(Tree, name);
     return true;
   }
@@ -311,7 +322,7 @@ private:
       return false;
     PLMCfgInGuid guid;
     unsigned char notLoaded = 0;
-    if (!ParseGuid(r, name, a, guid) || !ParseNotLoaded(r, name, a, notLoaded)) return false;
+    if (!ParseGuid(r, name, a, guid) || !ParseNotLoaded(r, name, a, notLoaded) || !NewRevisionKey(r, a)) return false;
     // The index is the element's path of ordinals (from 1) in the text.
     std::vector<unsigned int> path;
     PLMCfgEeTreeSeriesElement* parent = nullptr;
@@ -401,7 +412,8 @@ private:
   const PLMCfgEeExpressionContext& m_context;
   std::vector<Kind> m_kinds;
   std::vector<std::string> m_names_of_open;
-  std::set<std::string> m_guids;
+  std::unordered_set<std::string> m_guids;
+  std::unordered_set<std::string> m_revisionKeys;  // name '\n' revision, of the series being read
   PLMCfgEeSelectionVar* m_selection = nullptr;
   PLMCfgEeCategory* m_category = nullptr;
   PLMCfgEeDicoObject* m_sharedFeature = nullptr;
