@@ -444,8 +444,7 @@ Bytes RichBinary(TestContext& t) {
     c.build(t, one);
     for (const auto& e : *one.map) {
       PLMCfgInObject* v = nullptr;
-      int domain = static_cast<const PLMCfgInIntHolder*>(e.key)->getValue();
-      if (m.map->ContainsKey(*e.key)) domain += 10 * (m.map->GetLength() + 1);
+      const int domain = m.map->GetLength();  // each case under its own domain, 0 to 5
       one.map->Remove(*e.key, v);
       m.Put(domain, static_cast<PLMCfgEeExpression*>(v));
       break;
@@ -507,7 +506,7 @@ TEST_F(BinaryExprParser, CorruptedBuffersAreRefused) {
       {"entry count beyond the limit", [entries](Bytes& b) { PutU32(b, entries, 65); }, true},
       {"entry length beyond the bytes", [entries](Bytes& b) { PutU32(b, entries + 8, 0xFFFFFFF0u); }, true},
       {"domains out of order",
-       [entries](Bytes& b) { PutU32(b, entries + 4, 0x7FFFFFFF); }, true},
+       [entries](Bytes& b) { PutU32(b, entries + 4, 5); }, true},  // before the entry of domain 1
       {"unknown record class", [record](Bytes& b) { b[record] = 7; }, true},
       {"record of another kind than the tag", [](Bytes& b) { std::memcpy(b.data(), "cbe", 3); }, false},
   };

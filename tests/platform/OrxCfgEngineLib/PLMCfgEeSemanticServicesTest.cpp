@@ -198,7 +198,9 @@ TEST(PLMCfgEeSemanticServices, AnUndefinedChangeDoesNotApplyInTheProjectedView) 
   auto projected = [&](PLMCfgEePredefEff* in_cut) {
     PLMCfgEeEffectivityExpression e;
     e.setGlobalCriteria(Or2(Opt(w, 0), Opt(w, 1)));
-    if (in_cut) EXPECT_EQ(e.addOperation(PLMCfgEeExpressionOperation::CUT, in_cut, 0), S_OK);
+    if (in_cut) {
+      EXPECT_EQ(e.addOperation(PLMCfgEeExpressionOperation::CUT, in_cut, 0), S_OK);
+    }
     EXPECT_EQ(PLMCfgEeSemanticServices::TransformToView(e, 2, dicos, nullptr), S_OK);
     const std::string text = e.toString().str();
     return text.substr(0, text.find(" ops:"));
