@@ -11,3 +11,8 @@ constexpr int PLMCfgEe_MaxDiversityDomain = 5;
 inline bool PLMCfgEe_IsDiversityDomain(long long in_domain) {
   return in_domain >= 0 && in_domain <= PLMCfgEe_MaxDiversityDomain;
 }
+
+// Deepest nesting of criteria nodes that the engine's recursive walkers (the
+// stored forms' readers and writers, the semantic services) accept; deeper
+// criteria are refused before any walk. It is the binary form's limit.
+constexpr unsigned PLMCfgEe_MaxCriteriaDepth = 512;
