@@ -230,6 +230,10 @@ PLMCfgEeAnd::PLMCfgEeAnd(const PLMCfgEeNodeRef& in_a, const PLMCfgEeNodeRef& in_
 PLMCfgEeAnd::~PLMCfgEeAnd() = default;
 PLMCfgEeNodeRef PLMCfgEeAnd::clone() const { return CopyTree(*this); }
 void PLMCfgEeAnd::TakeChildren(std::vector<PLMCfgEeNodeRef>& io_children) {
+  if (io_children.empty()) {
+    io_children.swap(m_children);
+    return;
+  }
   for (PLMCfgEeNodeRef& c : m_children) io_children.push_back(std::move(c));
   m_children.clear();
 }
@@ -250,6 +254,10 @@ PLMCfgEeOr::PLMCfgEeOr(const PLMCfgEeNodeRef& in_a, const PLMCfgEeNodeRef& in_b)
 PLMCfgEeOr::~PLMCfgEeOr() = default;
 PLMCfgEeNodeRef PLMCfgEeOr::clone() const { return CopyTree(*this); }
 void PLMCfgEeOr::TakeChildren(std::vector<PLMCfgEeNodeRef>& io_children) {
+  if (io_children.empty()) {
+    io_children.swap(m_children);
+    return;
+  }
   for (PLMCfgEeNodeRef& c : m_children) io_children.push_back(std::move(c));
   m_children.clear();
 }

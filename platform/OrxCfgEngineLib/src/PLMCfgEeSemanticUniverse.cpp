@@ -435,6 +435,9 @@ HRESULT PLMCfgEeSemanticUniverse::LeafCriteria(const PLMCfgEeNode& in_node, cons
   HRESULT hr = S_OK;
   uint32_t d = 0;
   switch (in_node.getKind()) {
+    case PLMCfgEeNode::NODE_AND:
+    case PLMCfgEeNode::NODE_OR:
+    case PLMCfgEeNode::NODE_NOT: return E_INVALIDARG;  // CriteriaRec's
     case PLMCfgEeNode::NODE_TRUE: out_ref = m_f.True(); return S_OK;
     case PLMCfgEeNode::NODE_FALSE: out_ref = m_f.False(); return S_OK;
     case PLMCfgEeNode::NODE_OPTION: {
