@@ -82,6 +82,11 @@ public:
   ~PLMCfgEeNode() override;
 
   virtual Kind getKind() const = 0;
+  // And, Or or Not.
+  bool isConnective() const {
+    const Kind k = getKind();
+    return k == NODE_AND || k == NODE_OR || k == NODE_NOT;
+  }
   // A deep copy of the subtree (leaves refer to the same dictionary objects), in a handle of its own.
   virtual PLMCfgEeNodeRef clone() const = 0;
   // Children of And / Or / Not; none for the other kinds.

@@ -65,9 +65,14 @@ void ExpressionRoots(const PLMCfgEeExpression& in_expr, std::vector<const PLMCfg
   }
 }
 
-bool IsConnective(const PLMCfgEeNode& in_node) {
-  const PLMCfgEeNode::Kind k = in_node.getKind();
-  return k == PLMCfgEeNode::NODE_AND || k == PLMCfgEeNode::NODE_OR || k == PLMCfgEeNode::NODE_NOT;
+// The children of a connective about to be deleted, moved onto io_to.
+void MoveChildren(std::vector<PLMCfgEeNodeRef>& io_from, std::vector<PLMCfgEeNodeRef>& io_to) {
+  if (io_to.empty()) {
+    io_to.swap(io_from);
+    return;
+  }
+  for (PLMCfgEeNodeRef& c : io_from) io_to.push_back(std::move(c));
+  io_from.clear();
 }
 
 // The text of a tree, written in one pass with a stack of what is left to
@@ -88,7 +93,7 @@ PLMCfgInString TreeText(const PLMCfgEeNode& in_root) {
     }
     const PLMCfgEeNode& n = *item.node;
     const int count = n.getChildCount();
-    if (!IsConnective(n)) {
+    if (!n.isConnective()) {
       out += n.toString().str();
     } else if (n.getKind() == PLMCfgEeNode::NODE_NOT) {
       out += "NOT ";
@@ -123,7 +128,7 @@ PLMCfgEeNodeRef CopyTree(const PLMCfgEeNode& in_root) {
     Frame& f = stack.back();
     if (f.next < f.source->getChildCount()) {
       const PLMCfgEeNode* child = f.source->getChild(f.next++);
-      if (IsConnective(*child)) stack.push_back({child, 0, {}});
+      if (child->isConnective()) stack.push_back({child, 0, {}});
       else f.copies.push_back(child->clone());
       continue;
     }
@@ -173,7 +178,7 @@ bool PLMCfgEeNode::isSameAs(const PLMCfgEeNode& in_other) const {
     const PLMCfgEeNode& a = *pair.first;
     const PLMCfgEeNode& b = *pair.second;
     if (a.getKind() != b.getKind() || a.getChildCount() != b.getChildCount()) return false;
-    if (&a != this && !IsConnective(a)) {
+    if (&a != this && !a.isConnective()) {
       if (!a.isSameAs(b)) return false;  // a leaf compares its own data
       continue;
     }
@@ -229,14 +234,7 @@ PLMCfgEeAnd::PLMCfgEeAnd(const PLMCfgEeNodeRef& in_a, const PLMCfgEeNodeRef& in_
 }
 PLMCfgEeAnd::~PLMCfgEeAnd() = default;
 PLMCfgEeNodeRef PLMCfgEeAnd::clone() const { return CopyTree(*this); }
-void PLMCfgEeAnd::TakeChildren(std::vector<PLMCfgEeNodeRef>& io_children) {
-  if (io_children.empty()) {
-    io_children.swap(m_children);
-    return;
-  }
-  for (PLMCfgEeNodeRef& c : m_children) io_children.push_back(std::move(c));
-  m_children.clear();
-}
+void PLMCfgEeAnd::TakeChildren(std::vector<PLMCfgEeNodeRef>& io_children) { MoveChildren(m_children, io_children); }
 PLMCfgEeNode* PLMCfgEeAnd::getChild(int in_index) const {
   return in_index >= 0 && in_index < getChildCount() ? m_children[static_cast<size_t>(in_index)].getNode() : nullptr;
 }
@@ -253,14 +251,7 @@ PLMCfgEeOr::PLMCfgEeOr(const PLMCfgEeNodeRef& in_a, const PLMCfgEeNodeRef& in_b)
 }
 PLMCfgEeOr::~PLMCfgEeOr() = default;
 PLMCfgEeNodeRef PLMCfgEeOr::clone() const { return CopyTree(*this); }
-void PLMCfgEeOr::TakeChildren(std::vector<PLMCfgEeNodeRef>& io_children) {
-  if (io_children.empty()) {
-    io_children.swap(m_children);
-    return;
-  }
-  for (PLMCfgEeNodeRef& c : m_children) io_children.push_back(std::move(c));
-  m_children.clear();
-}
+void PLMCfgEeOr::TakeChildren(std::vector<PLMCfgEeNodeRef>& io_children) { MoveChildren(m_children, io_children); }
 PLMCfgEeNode* PLMCfgEeOr::getChild(int in_index) const {
   return in_index >= 0 && in_index < getChildCount() ? m_children[static_cast<size_t>(in_index)].getNode() : nullptr;
 }

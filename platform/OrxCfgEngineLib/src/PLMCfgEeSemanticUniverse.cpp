@@ -384,16 +384,9 @@ HRESULT PLMCfgEeSemanticUniverse::FunctionRec(const PLMCfgEeExpression& in_expr,
   return E_INVALIDARG;
 }
 
-namespace {
-bool IsConnective(const PLMCfgEeNode& in_node) {
-  const PLMCfgEeNode::Kind k = in_node.getKind();
-  return k == PLMCfgEeNode::NODE_AND || k == PLMCfgEeNode::NODE_OR || k == PLMCfgEeNode::NODE_NOT;
-}
-}  // namespace
-
 HRESULT PLMCfgEeSemanticUniverse::CriteriaRec(const PLMCfgEeNode& in_node, const PLMCfgEeModelDico* in_model,
                                               int in_view, FormulaRef& out_ref) {
-  if (!IsConnective(in_node)) return LeafCriteria(in_node, in_model, in_view, out_ref);
+  if (!in_node.isConnective()) return LeafCriteria(in_node, in_model, in_view, out_ref);
   // Connectives with a stack of their own: a formula is made once its
   // children's are.
   struct Frame {
@@ -409,7 +402,7 @@ HRESULT PLMCfgEeSemanticUniverse::CriteriaRec(const PLMCfgEeNode& in_node, const
     if (f.next < f.node->getChildCount()) {
       const PLMCfgEeNode* child = f.node->getChild(f.next++);
       if (!child) return E_INVALIDARG;
-      if (IsConnective(*child)) {
+      if (child->isConnective()) {
         stack.push_back({child, 0, {}});
         continue;
       }
