@@ -1,5 +1,6 @@
 // Reading a large effectivity into engine objects, against expat's bare
-// parse of the same text with empty handlers, in the same run.
+// parse of the same text with empty handlers, in the same run; and reading
+// model dictionaries of 10^3 to 10^5 features.
 //
 // Both texts hold 10^4 option literals (100 features of 100 options, an Or
 // of 100 Ands of 100 literals, in the Context of one model): with short
@@ -117,10 +118,48 @@ void BM_ReadEffectivity(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c.text.size()));
 }
 
+// Reading one model dictionary of N features of 2 options (range 1 = 0), or of
+// one feature of N options (range 1 = 1), into a new context: the time per
+// object stays flat as N grows when reading is linear.
+std::string DictionaryText(long in_count, bool in_oneFeature) {
+  std::string dico = "<ModelDictionary Name=\"Big\" Id=\"" + Id(1) + "\">\n";
+  long id = 100;
+  auto option = [&](long f, long o) {
+    dico += "<Option Name=\"O" + std::to_string(f) + "_" + std::to_string(o) + "\" Id=\"" + Id(id++) + "\"/>\n";
+  };
+  long features = in_oneFeature ? 1 : in_count;
+  for (long f = 0; f < features; ++f) {
+    dico += "<Feature Name=\"F" + std::to_string(f) + "\" Id=\"" + Id(id++) + "\" Exclusive=\"" +
+            (f % 2 ? "false" : "true") + "\">\n";
+    for (long o = 0; o < (in_oneFeature ? in_count : 2); ++o) option(f, o);
+    dico += "</Feature>\n";
+  }
+  return dico + "</ModelDictionary>\n";
+}
+
+void BM_ReadDictionary(benchmark::State& state) {
+  const ORXUnicodeString text(DictionaryText(state.range(0), state.range(1) != 0));
+  for (auto _ : state) {
+    PLMCfgEeExpressionContext context;
+    PLMCfgEeModelDico* model = nullptr;
+    PLMCfgXMLV2IModelerContext* modeler = nullptr;
+    PLMCfgXMLV2ParserError error;
+    PLMCfgInSet created;
+    if (FAILED(ORXCfgXMLModelDicoParser::Read(text, context, model, error, modeler, created, 1)) ||
+        FAILED(context.AddModelDico(model, 1)))
+      state.SkipWithError(error.message.ConvertToChar());
+    delete modeler;
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 // Repeated, and compared on the fastest repetition of each, so that the load
 // of a shared machine disturbs the ratio less.
 BENCHMARK(BM_ExpatBare)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_ReadEffectivity)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_ReadDictionary)
+    ->Args({1000, 0})->Args({10000, 0})->Args({100000, 0})->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // Keeps the fastest time per iteration of each benchmark, to print the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {

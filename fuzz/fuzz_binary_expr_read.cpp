@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "PLMCfgBinaryExprData.h"
 #include "PLMCfgBinaryExprParser.h"
 #include "PLMCfgBioBuffer.h"
@@ -78,19 +79,6 @@ PLMCfgEeExpressionContext* BuildContext() {
   return ctx;
 }
 
-uint32_t Crc(const unsigned char* p, size_t n) {
-  uint32_t c = 0xFFFFFFFFu;
-  for (size_t i = 0; i < n; ++i) {
-    c ^= p[i];
-    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-  }
-  return ~c;
-}
-
-void PutU32(std::vector<unsigned char>& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
-}
-
 void FreeMap(PLMCfgInMap*& map) {
   if (!map) return;
   map->DeleteAll();
@@ -111,10 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* in_data, size_t in_size) {
   static PLMCfgEeExpressionContext* s_context = BuildContext();
   if (in_size == 0) return 0;
   std::vector<unsigned char> bytes(in_data + 1, in_data + in_size);
-  if ((in_data[0] & 1) && bytes.size() >= 12) {
-    PutU32(bytes, 4, static_cast<uint32_t>(bytes.size() - 12));
-    PutU32(bytes, 8, Crc(bytes.data() + 12, bytes.size() - 12));
-  }
+  if (in_data[0] & 1) fuzz_support::Reseal(bytes);
 
   PLMCfgBioBuffer* view = PLMCfgBioBuffer::CreateView(bytes.data(), bytes.size());
   PLMCfgInListVal domains(PLMCfgInIntHolder::sType());

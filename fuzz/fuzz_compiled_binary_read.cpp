@@ -11,6 +11,7 @@
 #include <list>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "PLMCfgBioBuffer.h"
 #include "PLMCfgBioBufferOut.h"
 #include "PLMCfgCompiledBinaryParser.h"
@@ -19,33 +20,10 @@
 #include "PLMCfgInIntHolder.h"
 #include "PLMCfgInListVal.h"
 
-namespace {
-
-uint32_t Crc32(const unsigned char* p, size_t n) {
-  uint32_t crc = 0xFFFFFFFFu;
-  for (size_t i = 0; i < n; ++i) {
-    crc ^= p[i];
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return crc ^ 0xFFFFFFFFu;
-}
-
-void Reseal(std::vector<unsigned char>& b) {
-  if (b.size() < 12) return;
-  uint32_t len = static_cast<uint32_t>(b.size() - 12);
-  uint32_t crc = Crc32(b.data() + 12, b.size() - 12);
-  for (int i = 0; i < 4; ++i) {
-    b[4 + i] = static_cast<unsigned char>(len >> (8 * i));
-    b[8 + i] = static_cast<unsigned char>(crc >> (8 * i));
-  }
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   std::vector<unsigned char> bytes(data + 1, data + size);
-  if (data[0] & 1) Reseal(bytes);
+  if (data[0] & 1) fuzz_support::Reseal(bytes);
   PLMCfgBioBuffer buf(bytes.data(), bytes.size());
   PLMCfgInObject* obj = nullptr;
   HRESULT hr = PLMCfgCompiledBinaryParser::Read(buf, obj);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "ORXCfgXMLExprParser.h"
 #include "ORXCfgXMLModelDicoParser.h"
 #include "PLMCfgConversionServices.h"
@@ -23,24 +24,6 @@
 
 namespace {
 
-const char* const kDico =
-    "<ModelDictionary Name=\"Car\" Id=\"00000000-0000-0000-0000-000000000001\">"
-    "<Feature Name=\"Color\" Id=\"00000000-0000-0000-0000-000000000010\" Exclusive=\"true\">"
-    "<Option Name=\"Red\" Id=\"00000000-0000-0000-0000-000000000011\"/>"
-    "<Option Name=\"Blue\" Id=\"00000000-0000-0000-0000-000000000012\"/></Feature>"
-    "<Feature Name=\"Extras\" Id=\"00000000-0000-0000-0000-000000000020\" Exclusive=\"false\">"
-    "<Option Name=\"Sunroof\" Id=\"00000000-0000-0000-0000-000000000021\"/></Feature>"
-    "<SerialSeries Type=\"ProductState\">"
-    "<Revision Name=\"Car\" Revision=\"A\" Id=\"00000000-0000-0000-0000-000000000031\"/>"
-    "<Revision Name=\"Car\" Revision=\"B\" Id=\"00000000-0000-0000-0000-000000000032\"/></SerialSeries>"
-    "<SerialSeries Type=\"Unit\"/>"
-    "<TreeSeries Type=\"ManufacturingPlan\">"
-    "<Element Name=\"MP\" Revision=\"1\" Id=\"00000000-0000-0000-0000-000000000051\">"
-    "<Element Name=\"MP\" Revision=\"1.1\" Id=\"00000000-0000-0000-0000-000000000052\"/></Element></TreeSeries>"
-    "<MilestonesTrack Name=\"T\" Discipline=\"Design\" Id=\"00000000-0000-0000-0000-000000000061\">"
-    "<Milestone Name=\"M1\" Id=\"00000000-0000-0000-0000-000000000062\"/>"
-    "<Milestone Name=\"M2\" Id=\"00000000-0000-0000-0000-000000000063\"/></MilestonesTrack>"
-    "</ModelDictionary>";
 
 struct World {
   PLMCfgEeExpressionContext context;
@@ -50,7 +33,7 @@ struct World {
     PLMCfgEeModelDico* dico = nullptr;
     PLMCfgXMLV2ParserError error;
     PLMCfgInSet created;
-    if (FAILED(ORXCfgXMLModelDicoParser::Read(ORXUnicodeString(kDico), context, dico, error, modeler, created, 1)))
+    if (FAILED(ORXCfgXMLModelDicoParser::Read(ORXUnicodeString(fuzz_support::kCarDictionary), context, dico, error, modeler, created, 1)))
       __builtin_trap();
     context.AddModelDico(dico, 1);
     PLMCfgInGuid g;

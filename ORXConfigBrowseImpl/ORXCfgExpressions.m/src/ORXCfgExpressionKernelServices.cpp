@@ -12,6 +12,7 @@
 #include "ORXCfgTypesConversionServices.h"
 #include "ORXCfgXMLExprParser.h"
 #include "ORXCfgXMLModelDicoParser.h"
+#include "ORXCfgXMLText.h"
 #include "PLMCfgBinaryExprData.h"
 #include "PLMCfgBinaryExprParser.h"
 #include "PLMCfgBioBuffer.h"
@@ -21,6 +22,7 @@
 #include "PLMCfgConversionServices.h"
 #include "PLMCfgDnfVisitorGetChanges.h"
 #include "PLMCfgEeChangeExpression.h"
+#include "PLMCfgEeConfig.h"
 #include "PLMCfgEeDicoObject.h"
 #include "PLMCfgEeEffectivityExpression.h"
 #include "PLMCfgEeExpression.h"
@@ -66,6 +68,14 @@ struct MapDeleter {
   }
 };
 using MapPtr = std::unique_ptr<PLMCfgInMap, MapDeleter>;
+
+// A domain given by a caller: one of 0 (Unset) to 5 (Variant), or refused
+// before anything is read or written.
+HRESULT CheckDomain(int in_domain) {
+  if (PLMCfgEe_IsDiversityDomain(in_domain)) return S_OK;
+  ORX_CFG_TRACE_ERROR("ERROR: Unknown diversity domain " << in_domain << ".");
+  return E_INVALIDARG;
+}
 
 ORXUnicodeString UuidText(const PLMCfgInGuid& in_guid) {
   PLMCfgInString text;
@@ -213,6 +223,25 @@ HRESULT ComputeNamedEff(const PLMCfgEeExpressionContext& in_context, const PLMCf
   return rc;
 }
 
+// A dictionary read for a context that holds a model of the same identifier
+// under another name, or of the same name under another identifier, is
+// refused: the context would otherwise keep one of them silently.
+HRESULT CheckNoClash(const PLMCfgEeExpressionContext& in_context, const PLMCfgEeModelDico& in_read) {
+  PLMCfgEeModelDico* byGuid = nullptr;
+  PLMCfgEeModelDico* byName = nullptr;
+  in_context.GetModelDico(in_read.getGuid(), byGuid);
+  in_context.GetModelDico(in_read.getName(), byName);
+  const PLMCfgEeModelDico* held = byGuid && byGuid->getName() != in_read.getName() ? byGuid
+                                  : byName && byName->getGuid() != in_read.getGuid() ? byName
+                                                                                      : nullptr;
+  if (!held) return S_OK;
+  ORX_CFG_TRACE_ERROR("ERROR: The model dictionary " << in_read.getName().ToUnicodeString() << " "
+                      << UuidText(in_read.getGuid()) << " clashes with the model dictionary "
+                      << held->getName().ToUnicodeString() << " " << UuidText(held->getGuid())
+                      << " already in the context.");
+  return E_INVALIDARG;
+}
+
 // The recomputation of a record from its map. It is private to the services,
 // which hand it to the helpers here.
 using RecomputeFn = HRESULT (*)(const PLMCfgEeExpressionContext&, const PLMCfgInMap&, ORXCfgExpressionData&);
@@ -311,6 +340,8 @@ HRESULT ORXCfgExpressionKernelServices::BuildEngineExpressionContext(
       } else if (!out_pModelerCtxt) {
         rc = E_FAIL;
         ORX_CFG_TRACE_ERROR("ERROR: out_pModelerCtxt is a null pointer");
+      } else if (FAILED(rc = CheckNoClash(context, *dico))) {
+        // the message is written
       } else {
         PLMCfgEeModelDico* pDico = dico.release();  // AddModelDico takes it over, whatever it answers
         rc = context.AddModelDico(pDico, 1);
@@ -383,6 +414,13 @@ HRESULT ORXCfgExpressionKernelServices::computePLMCfgEePredefEff(const PLMCfgEeE
   if (out_pEePredefEff) {
     // The caller's object is left alone (it may still be in use elsewhere).
     ORX_CFG_TRACE_ERROR("ERROR: Output PredefEff pointer isn't null.");
+    ORX_CFG_TRACE_RC(E_INVALIDARG);
+    return E_INVALIDARG;
+  }
+
+  // The name becomes the change's key and its text in exported XML.
+  if (!ORXCfgXMLText::IsValidXMLText(in_change.m_name.str())) {
+    ORX_CFG_TRACE_ERROR("ERROR: The change name is not valid UTF-8 text (or holds a NUL or control character).");
     ORX_CFG_TRACE_RC(E_INVALIDARG);
     return E_INVALIDARG;
   }
@@ -1382,7 +1420,9 @@ HRESULT ORXCfgExpressionKernelServices::setEffectivitiesExpressionData(
     ORXCfgDiversityDomain in_domain, std::vector<ORXCfgExpressionData>& io_records) {
   ORX_CFG_TRACE_METHOD();
   EngineSession session;
-  HRESULT rc = session.Build(in_context, "ERROR: Unexpected NULL pointer.", "ERROR: Unexpected NULL pointer.");
+  HRESULT rc = CheckDomain(in_domain);
+  if (SUCCEEDED(rc))
+    rc = session.Build(in_context, "ERROR: Unexpected NULL pointer.", "ERROR: Unexpected NULL pointer.");
   do {
     if (FAILED(rc)) break;
     const PLMCfgEeExpressionContext& context = *session.pContext;
@@ -1417,7 +1457,9 @@ HRESULT ORXCfgExpressionKernelServices::setEffectivitiesExpressionData(
   ORX_CFG_TRACE_METHOD();
   EngineSession session;
   std::unique_ptr<PLMCfgEeExpression> shared;  // lent to each record's map, deleted once here
-  HRESULT rc = session.Build(in_context, "ERROR: Unexpected NULL pointer.", "ERROR: Unexpected NULL pointer.");
+  HRESULT rc = CheckDomain(in_domain);
+  if (SUCCEEDED(rc))
+    rc = session.Build(in_context, "ERROR: Unexpected NULL pointer.", "ERROR: Unexpected NULL pointer.");
   do {
     if (FAILED(rc)) break;
     const PLMCfgEeExpressionContext& context = *session.pContext;
@@ -1464,8 +1506,9 @@ HRESULT ORXCfgExpressionKernelServices::setFilterExpressionData(const ORXCfgExpr
     return E_INVALIDARG;
   }
   EngineSession session;
-  HRESULT rc =
-      session.Build(in_context, "ERROR: pEeExprContext is a NULL pointer.", "ERROR: pModelerCtxt is a NULL pointer.");
+  HRESULT rc = CheckDomain(in_domain);
+  if (SUCCEEDED(rc))
+    rc = session.Build(in_context, "ERROR: pEeExprContext is a NULL pointer.", "ERROR: pModelerCtxt is a NULL pointer.");
   do {
     if (FAILED(rc)) break;
     const PLMCfgEeExpressionContext& context = *session.pContext;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ORXResult.h"
+#include "PLMCfgEeDicoIndex.h"
 #include "PLMCfgEeDicoObject.h"
 
 class PLMCfgEeCatOptionVar;
@@ -19,12 +20,12 @@ public:
   // As PLMCfgEeSelectionVar::addValue.
   HRESULT addOptionVar(const PLMCfgInString& in_name, const PLMCfgInGuid& in_guid, PLMCfgEeCatOptionVar*& out_option);
   PLMCfgEeCatOptionVar* getOptionVar(const PLMCfgInString& in_name) const;  // null when none
-  const std::vector<PLMCfgEeCatOptionVar*>& getOptionVars() const { return m_options; }
+  const std::vector<PLMCfgEeCatOptionVar*>& getOptionVars() const { return m_options.items(); }
   int getPosition(const PLMCfgEeCatOptionVar& in_option) const;
 
 protected:
   void GetOwnedObjects(std::vector<PLMCfgEeDicoObject*>& out_objects) const override;
 
 private:
-  std::vector<PLMCfgEeCatOptionVar*> m_options;  // owned
+  PLMCfgEeDicoIndex<PLMCfgEeCatOptionVar> m_options;  // owned
 };

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ORXResult.h"
+#include "PLMCfgEeDicoIndex.h"
 #include "PLMCfgEeDicoObject.h"
 #include "PLMCfgEeSerialVar.h"
 
@@ -33,7 +34,7 @@ public:
   // this model has. A dictionary in no context takes over a feature that is in
   // no context; in a context, use PLMCfgEeExpressionContext::AddConfigFeature.
   HRESULT addFeature(PLMCfgEeDicoObject& in_feature);
-  const std::vector<PLMCfgEeDicoObject*>& getFeatures() const { return m_features; }
+  const std::vector<PLMCfgEeDicoObject*>& getFeatures() const { return m_features.items(); }
   PLMCfgEeDicoObject* getFeature(const PLMCfgInString& in_name) const;  // null when none
   int hasFeature(const PLMCfgEeDicoObject& in_feature) const;
 
@@ -67,7 +68,7 @@ protected:
 
 private:
   friend class PLMCfgEeExpressionContext;
-  std::vector<PLMCfgEeDicoObject*> m_features;       // references, in order of attachment
+  PLMCfgEeDicoIndex<PLMCfgEeDicoObject> m_features;  // references, in order of attachment
   std::vector<PLMCfgEeDicoObject*> m_ownedFeatures;  // features taken over while in no context
   PLMCfgEeSerialVar* m_serial[3] = {nullptr, nullptr, nullptr};  // owned: 12, 13, 14
   PLMCfgEeTreeSeriesVar* m_tree[2] = {nullptr, nullptr};          // owned: 18, 19

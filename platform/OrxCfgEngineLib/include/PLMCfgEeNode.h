@@ -28,6 +28,12 @@
 // Leaves refer to dictionary objects and named effectivities of a context by
 // pointer and never own or touch them on destruction.
 //
+// Depth: destroying, copying (clone), comparing (isSameAs) and writing as
+// text (toString) walk a tree with a stack of their own, so any depth is
+// safe on any thread. The engine's other walkers recurse once per level and
+// refuse criteria nested deeper than PLMCfgEe_MaxCriteriaDepth
+// (PLMCfgEeNode::CheckDepth) before they start.
+//
 // Walking a tree:
 //   switch (node->getKind()) {
 //     case PLMCfgEeNode::NODE_AND:
@@ -52,6 +58,7 @@ class PLMCfgEeTreeSeriesElement;
 class PLMCfgEeMilestonesVar;
 class PLMCfgEeMilestone;
 class PLMCfgEeEffectivity;
+class PLMCfgEeExpression;
 
 class PLMCfgEeNode : public PLMCfgInObject {
   PLMCFGIN_DECLARE_TYPE(PLMCfgEeNode)
@@ -75,6 +82,11 @@ public:
   ~PLMCfgEeNode() override;
 
   virtual Kind getKind() const = 0;
+  // And, Or or Not.
+  bool isConnective() const {
+    const Kind k = getKind();
+    return k == NODE_AND || k == NODE_OR || k == NODE_NOT;
+  }
   // A deep copy of the subtree (leaves refer to the same dictionary objects), in a handle of its own.
   virtual PLMCfgEeNodeRef clone() const = 0;
   // Children of And / Or / Not; none for the other kinds.
@@ -83,6 +95,14 @@ public:
   // Structural equality: same kinds, same leaf data (same dictionary objects), same children in order.
   virtual bool isSameAs(const PLMCfgEeNode& in_other) const;
 
+  // S_OK when no path from in_root down to a leaf, through the expressions of
+  // the named effectivities it refers to, holds more than
+  // PLMCfgEe_MaxCriteriaDepth nodes; E_INVALIDARG otherwise.
+  static HRESULT CheckDepth(const PLMCfgEeNode& in_root);
+  // The same for every criteria tree of an expression (global, per model,
+  // filter values) and the expressions of the changes of its operations.
+  static HRESULT CheckDepth(const PLMCfgEeExpression& in_expr);
+
   // A handle sharing this node (the node then belongs to its handles).
   PLMCfgEeNodeRef getNodeRef() { return PLMCfgEeNodeRef(this); }
   // Number of handles holding this node.
@@ -90,6 +110,10 @@ public:
 
 protected:
   PLMCfgEeNode() = default;
+
+  // And, Or, Not: moves the child handles onto io_children (the node is
+  // about to be deleted), so that a tree is released without recursion.
+  virtual void TakeChildren(std::vector<PLMCfgEeNodeRef>& /*io_children*/) {}
 
 private:
   friend class PLMCfgEeNodeRef;
@@ -132,6 +156,9 @@ public:
   const std::vector<PLMCfgEeNodeRef>& getChildren() const { return m_children; }
   PLMCfgInString toString() const override;  // "(a AND b ...)"; "TRUE" when empty
 
+protected:
+  void TakeChildren(std::vector<PLMCfgEeNodeRef>& io_children) override;
+
 private:
   std::vector<PLMCfgEeNodeRef> m_children;  // never null
 };
@@ -150,6 +177,9 @@ public:
   const std::vector<PLMCfgEeNodeRef>& getChildren() const { return m_children; }
   PLMCfgInString toString() const override;  // "(a OR b ...)"; "FALSE" when empty
 
+protected:
+  void TakeChildren(std::vector<PLMCfgEeNodeRef>& io_children) override;
+
 private:
   std::vector<PLMCfgEeNodeRef> m_children;  // never null
 };
@@ -166,6 +196,9 @@ public:
   PLMCfgEeNode* getChild(int in_index) const override { return in_index == 0 ? m_child.getNode() : nullptr; }
   const PLMCfgEeNodeRef& getChildRef() const { return m_child; }
   PLMCfgInString toString() const override;  // "NOT a"
+
+protected:
+  void TakeChildren(std::vector<PLMCfgEeNodeRef>& io_children) override;
 
 private:
   PLMCfgEeNodeRef m_child;  // never null

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ORXResult.h"
+#include "PLMCfgEeDicoIndex.h"
 #include "PLMCfgEeDicoObject.h"
 
 class PLMCfgEeSelectionValue;
@@ -21,12 +22,12 @@ public:
   // (out null) for an unvaluated GUID or one held by another object of the context.
   HRESULT addValue(const PLMCfgInString& in_name, const PLMCfgInGuid& in_guid, PLMCfgEeSelectionValue*& out_value);
   PLMCfgEeSelectionValue* getValue(const PLMCfgInString& in_name) const;  // null when none
-  const std::vector<PLMCfgEeSelectionValue*>& getValues() const { return m_values; }  // in order of addition
+  const std::vector<PLMCfgEeSelectionValue*>& getValues() const { return m_values.items(); }  // in order of addition
   int getPosition(const PLMCfgEeSelectionValue& in_value) const;  // from 0; -1 when not an option of this feature
 
 protected:
   void GetOwnedObjects(std::vector<PLMCfgEeDicoObject*>& out_objects) const override;
 
 private:
-  std::vector<PLMCfgEeSelectionValue*> m_values;  // owned
+  PLMCfgEeDicoIndex<PLMCfgEeSelectionValue> m_values;  // owned
 };

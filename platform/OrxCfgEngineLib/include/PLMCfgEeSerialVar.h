@@ -5,6 +5,7 @@
 // PLMCfgEeModelDico::enableEvolutionSeries, owned by its model dictionary;
 // it owns its revisions. Series variables have no GUID of their own.
 #include <map>
+#include <unordered_set>
 
 #include "ORXResult.h"
 #include "PLMCfgEeDicoObject.h"
@@ -41,4 +42,5 @@ private:
   PLMCfgEeModelDico& m_model;
   SerialExternalType m_type;
   std::map<int, PLMCfgEeSerialVarValue*> m_revisions;  // owned
+  std::unordered_set<PLMCfgInGuid> m_guids;             // of m_revisions
 };

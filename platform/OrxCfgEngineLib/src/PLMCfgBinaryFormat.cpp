@@ -5,6 +5,7 @@
 #include <new>
 
 #include "PLMCfgBioBuffer.h"
+#include "PLMCfgEeConfig.h"
 
 namespace PLMCfgBinaryFormat {
 
@@ -134,6 +135,7 @@ HRESULT ParseContainer(const unsigned char* in_data, size_t in_size, Container& 
   for (uint32_t i = 0; i < entryCount; ++i) {
     Entry entry;
     if (FAILED(in.ReadInt32(entry.domain)) || FAILED(in.ReadUInt32(entry.length))) return E_FAIL;
+    if (!PLMCfgEe_IsDiversityDomain(entry.domain)) return E_FAIL;
     if (!result.entries.empty() && entry.domain <= result.entries.back().domain) return E_FAIL;
     if (FAILED(in.ReadBytes(entry.length, entry.record))) return E_FAIL;
     result.entries.push_back(entry);
@@ -145,8 +147,9 @@ HRESULT ParseContainer(const unsigned char* in_data, size_t in_size, Container& 
 
 HRESULT WriteContainer(const Container& in_container, std::vector<unsigned char>& out_bytes) {
   if (in_container.entries.size() > kMaxEntries) return E_INVALIDARG;
-  for (size_t i = 1; i < in_container.entries.size(); ++i) {
-    if (in_container.entries[i].domain <= in_container.entries[i - 1].domain) return E_INVALIDARG;
+  for (size_t i = 0; i < in_container.entries.size(); ++i) {
+    if (!PLMCfgEe_IsDiversityDomain(in_container.entries[i].domain)) return E_INVALIDARG;
+    if (i && in_container.entries[i].domain <= in_container.entries[i - 1].domain) return E_INVALIDARG;
   }
   try {
     std::vector<unsigned char> body;

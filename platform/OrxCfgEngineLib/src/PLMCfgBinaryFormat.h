@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ORXResult.h"
+#include "PLMCfgEeConfig.h"
 
 namespace PLMCfgBinaryFormat {
 
@@ -15,7 +16,7 @@ constexpr uint8_t kVersion = 1;
 constexpr size_t kHeaderSize = 12;       // tag[3], version, body length u32, crc u32
 constexpr size_t kObjectRefSize = 18;    // kind u8, series u8, guid[16]
 constexpr uint32_t kMaxEntries = 64;     // distinct domains in one binary
-constexpr unsigned kMaxNodeDepth = 512;  // nesting of node records
+constexpr unsigned kMaxNodeDepth = PLMCfgEe_MaxCriteriaDepth;  // nesting of node records
 
 // The kind tag, bytes 0..2.
 enum class Kind : uint8_t { Effectivity, Change, Filter, CoexistenceEffectivity, CoexistenceFilter };

@@ -1,10 +1,12 @@
 #include "PLMCfgBinaryFormatExpr.h"
 
 #include <memory>
+#include <vector>
 
 #include "PLMCfgBioBuffer.h"
 #include "PLMCfgBioBufferOut.h"
 #include "PLMCfgEeChangeExpression.h"
+#include "PLMCfgEeConfig.h"
 #include "PLMCfgEeEffectivity.h"
 #include "PLMCfgEeEffectivityExpression.h"
 #include "PLMCfgEeExpressionOperation.h"
@@ -176,21 +178,46 @@ public:
     return S_OK;
   }
 
-  // One node record; the payload must be consumed exactly.
-  HRESULT Node(PLMCfgBioBuffer& in, unsigned in_depth, PLMCfgEeNodeRef& out_node) {
-    if (in_depth >= kMaxNodeDepth) return E_FAIL;
-    uint8_t kind = 0;
-    uint32_t length = 0;
-    const unsigned char* payload = nullptr;
-    if (FAILED(in.ReadUInt8(kind)) || FAILED(in.ReadUInt32(length)) || FAILED(in.ReadBytes(length, payload)))
-      return E_FAIL;
-    std::unique_ptr<PLMCfgBioBuffer> body(PLMCfgBioBuffer::CreateView(payload, length));
-    if (!body) return E_OUTOFMEMORY;
-    PLMCfgEeNodeRef node;
-    RETURN_IF_FAILED(Payload(kind, *body, in_depth, node));
-    if (body->GetRemaining() != 0 || node.IsNull()) return E_FAIL;
-    out_node = node;
-    return S_OK;
+  // One node record and the records nested in it; each payload must be
+  // consumed exactly. Connectives wait on a stack of their own until their
+  // children are read, so the depth of the tree never becomes the depth of
+  // the call stack.
+  HRESULT Node(PLMCfgBioBuffer& in, PLMCfgEeNodeRef& out_node) {
+    std::vector<Connective> open;
+    for (;;) {
+      if (open.size() >= kMaxNodeDepth) return E_FAIL;
+      PLMCfgBioBuffer& source = open.empty() ? in : *open.back().body;
+      uint8_t kind = 0;
+      uint32_t length = 0;
+      const unsigned char* payload = nullptr;
+      if (FAILED(source.ReadUInt8(kind)) || FAILED(source.ReadUInt32(length)) ||
+          FAILED(source.ReadBytes(length, payload)))
+        return E_FAIL;
+      std::unique_ptr<PLMCfgBioBuffer> body(PLMCfgBioBuffer::CreateView(payload, length));
+      if (!body) return E_OUTOFMEMORY;
+      PLMCfgEeNodeRef node;
+      if (kind == kWireAnd || kind == kWireOr || kind == kWireNot) {
+        uint32_t count = 1;
+        if (kind != kWireNot && (FAILED(body->ReadUInt32(count)) || count > body->GetRemaining() / 5)) return E_FAIL;
+        open.push_back({std::move(body), kind, count, {}});
+        if (count > 0) continue;  // read its first child
+        RETURN_IF_FAILED(Close(open, node));
+      } else {
+        RETURN_IF_FAILED(Leaf(kind, *body, node));
+        if (body->GetRemaining() != 0 || node.IsNull()) return E_FAIL;
+      }
+      // Hand the node to its connective, closing each one it completes.
+      for (;;) {
+        if (open.empty()) {
+          out_node = node;
+          return S_OK;
+        }
+        Connective& parent = open.back();
+        parent.children.push_back(node);
+        if (--parent.left > 0) break;
+        RETURN_IF_FAILED(Close(open, node));
+      }
+    }
   }
 
   HRESULT MultiModel(PLMCfgBioBuffer& in, PLMCfgEeMultiModelExpression& io_expr) {
@@ -198,7 +225,7 @@ public:
     RETURN_IF_FAILED(Flag(in, hasGlobal));
     if (hasGlobal) {
       PLMCfgEeNodeRef global;
-      RETURN_IF_FAILED(Node(in, 0, global));
+      RETURN_IF_FAILED(Node(in, global));
       if (FAILED(io_expr.setGlobalCriteria(global))) return E_FAIL;
     }
     uint32_t count = 0;
@@ -209,7 +236,7 @@ public:
       PLMCfgEeModelDico* model = nullptr;
       PLMCfgEeNodeRef criteria;
       RETURN_IF_FAILED(Object(in, model));
-      RETURN_IF_FAILED(Node(in, 0, criteria));
+      RETURN_IF_FAILED(Node(in, criteria));
       // A model given twice would silently replace its criteria: refuse it.
       if (io_expr.hasModelCriteria(*model)) return E_FAIL;
       if (FAILED(io_expr.setModelCriteria(*model, criteria))) return E_FAIL;
@@ -231,7 +258,34 @@ private:
     return FAILED(RangeNode::Make(*from, to, out_node)) ? E_FAIL : S_OK;
   }
 
-  HRESULT Payload(uint8_t in_kind, PLMCfgBioBuffer& in, unsigned in_depth, PLMCfgEeNodeRef& out_node) {
+  // A connective being read: its payload, the children still to read and
+  // those read.
+  struct Connective {
+    std::unique_ptr<PLMCfgBioBuffer> body;
+    uint8_t kind;
+    uint32_t left;
+    std::vector<PLMCfgEeNodeRef> children;
+  };
+
+  // Makes the innermost open connective from its children and closes it.
+  static HRESULT Close(std::vector<Connective>& io_open, PLMCfgEeNodeRef& out_node) {
+    Connective& c = io_open.back();
+    if (c.body->GetRemaining() != 0) return E_FAIL;
+    if (c.kind == kWireNot) {
+      out_node = PLMCfgEeNodeRef(new PLMCfgEeNot(c.children.front()));
+    } else {
+      PLMCfgEeAnd* pAnd = c.kind == kWireAnd ? new PLMCfgEeAnd() : nullptr;
+      PLMCfgEeOr* pOr = c.kind == kWireOr ? new PLMCfgEeOr() : nullptr;
+      out_node = PLMCfgEeNodeRef(pAnd ? static_cast<PLMCfgEeNode*>(pAnd) : pOr);
+      for (const PLMCfgEeNodeRef& child : c.children)
+        if (FAILED(pAnd ? pAnd->addChild(child) : pOr->addChild(child))) return E_FAIL;
+    }
+    io_open.pop_back();
+    return S_OK;
+  }
+
+  // The payload of a node that has no children.
+  HRESULT Leaf(uint8_t in_kind, PLMCfgBioBuffer& in, PLMCfgEeNodeRef& out_node) {
     switch (in_kind) {
       case kWireTrue:
         out_node = PLMCfgEeNodeRef(new PLMCfgEeTrue());
@@ -239,27 +293,6 @@ private:
       case kWireFalse:
         out_node = PLMCfgEeNodeRef(new PLMCfgEeFalse());
         return S_OK;
-      case kWireAnd:
-      case kWireOr: {
-        uint32_t count = 0;
-        if (FAILED(in.ReadUInt32(count)) || count > in.GetRemaining() / 5) return E_FAIL;
-        PLMCfgEeAnd* pAnd = in_kind == kWireAnd ? new PLMCfgEeAnd() : nullptr;
-        PLMCfgEeOr* pOr = in_kind == kWireOr ? new PLMCfgEeOr() : nullptr;
-        PLMCfgEeNodeRef node(pAnd ? static_cast<PLMCfgEeNode*>(pAnd) : pOr);
-        for (uint32_t i = 0; i < count; ++i) {
-          PLMCfgEeNodeRef child;
-          RETURN_IF_FAILED(Node(in, in_depth + 1, child));
-          if (FAILED(pAnd ? pAnd->addChild(child) : pOr->addChild(child))) return E_FAIL;
-        }
-        out_node = node;
-        return S_OK;
-      }
-      case kWireNot: {
-        PLMCfgEeNodeRef child;
-        RETURN_IF_FAILED(Node(in, in_depth + 1, child));
-        out_node = PLMCfgEeNodeRef(new PLMCfgEeNot(child));
-        return S_OK;
-      }
       case kWireOption: {
         PLMCfgEeDicoObject* option = nullptr;
         RETURN_IF_FAILED(Object(in, option));
@@ -338,6 +371,7 @@ HRESULT EncodeExpression(const PLMCfgEeExpression& in_expression, ObjectTableWri
   Encoder enc(io_objects, out_record);
   if (const auto* eff = PLMCfgEeEffectivityExpression::cast(&in_expression)) {
     RETURN_IF_FAILED(out_record.WriteUInt8(kRecordEffectivity));
+    if (!PLMCfgEe_IsDiversityDomain(eff->m_domain)) return E_INVALIDARG;
     RETURN_IF_FAILED(out_record.WriteInt32(eff->m_domain));
     RETURN_IF_FAILED(enc.MultiModel(*eff));
     const PLMCfgInList* stack = eff->getOperationStack();
@@ -396,7 +430,7 @@ HRESULT DecodeExpression(const unsigned char* in_record, size_t in_size, Kind in
     auto* eff = new PLMCfgEeEffectivityExpression();
     result.reset(eff);
     int32_t domain = 0;
-    if (FAILED(in.ReadInt32(domain))) return E_FAIL;
+    if (FAILED(in.ReadInt32(domain)) || !PLMCfgEe_IsDiversityDomain(domain)) return E_FAIL;
     eff->m_domain = domain;
     RETURN_IF_FAILED(dec.MultiModel(in, *eff));
     bool hasStack = false;
@@ -444,7 +478,7 @@ HRESULT DecodeExpression(const unsigned char* in_record, size_t in_size, Kind in
     if (FAILED(in.ReadUInt32(count)) || count > in.GetRemaining() / 5) return E_FAIL;
     for (uint32_t i = 0; i < count; ++i) {
       PLMCfgEeNodeRef value;
-      RETURN_IF_FAILED(dec.Node(in, 0, value));
+      RETURN_IF_FAILED(dec.Node(in, value));
       if (FAILED(filter->addEvolutionValue(value))) return E_FAIL;
     }
   } else {

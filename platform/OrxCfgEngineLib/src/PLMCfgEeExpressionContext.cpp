@@ -66,7 +66,7 @@ HRESULT PLMCfgEeExpressionContext::CheckAdoption(PLMCfgEeDicoObject& in_root,
   }
   // A model's features that it does not own must be this context's.
   if (auto* model = PLMCfgEeModelDico::cast(in_root))
-    for (PLMCfgEeDicoObject* f : model->m_features)
+    for (PLMCfgEeDicoObject* f : model->getFeatures())
       if (f->m_holder != model && f->m_context != this) return E_INVALIDARG;
   out_objects.swap(objects);
   return S_OK;

@@ -1,7 +1,5 @@
 #include "PLMCfgEeModelDico.h"
 
-#include <algorithm>
-
 #include "PLMCfgEeCategory.h"
 #include "PLMCfgEeMilestonesVar.h"
 #include "PLMCfgEeSelectionVar.h"
@@ -34,12 +32,11 @@ PLMCfgEeModelDico::~PLMCfgEeModelDico() {
 HRESULT PLMCfgEeModelDico::addFeature(PLMCfgEeDicoObject& in_feature) {
   if (!PLMCfgEeSelectionVar::cast(in_feature) && !PLMCfgEeCategory::cast(in_feature)) return E_INVALIDARG;
   if (hasFeature(in_feature)) return S_FALSE;
-  for (const PLMCfgEeDicoObject* f : m_features)
-    if (f->getName() == in_feature.getName() || f->getGuid() == in_feature.getGuid()) return E_INVALIDARG;
+  if (m_features.byName(in_feature.getName()) || m_features.byGuid(in_feature.getGuid())) return E_INVALIDARG;
   if (GetContext()) {
     // In a context, only features of the same context are attached.
     if (in_feature.GetContext() != GetContext()) return E_INVALIDARG;
-    m_features.push_back(&in_feature);
+    m_features.add(&in_feature);
     return S_OK;
   }
   if (in_feature.m_holder) return E_INVALIDARG;  // owned by another dictionary
@@ -47,18 +44,16 @@ HRESULT PLMCfgEeModelDico::addFeature(PLMCfgEeDicoObject& in_feature) {
     in_feature.m_holder = this;
     m_ownedFeatures.push_back(&in_feature);
   }
-  m_features.push_back(&in_feature);
+  m_features.add(&in_feature);
   return S_OK;
 }
 
 PLMCfgEeDicoObject* PLMCfgEeModelDico::getFeature(const PLMCfgInString& in_name) const {
-  for (PLMCfgEeDicoObject* f : m_features)
-    if (f->getName() == in_name) return f;
-  return nullptr;
+  return m_features.byName(in_name);
 }
 
 int PLMCfgEeModelDico::hasFeature(const PLMCfgEeDicoObject& in_feature) const {
-  return std::find(m_features.begin(), m_features.end(), &in_feature) != m_features.end() ? 1 : 0;
+  return m_features.position(in_feature) >= 0 ? 1 : 0;
 }
 
 HRESULT PLMCfgEeModelDico::enableEvolutionSeries(PLMCfgEeSerialVar::SerialExternalType in_type) {

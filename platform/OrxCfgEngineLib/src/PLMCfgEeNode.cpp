@@ -1,13 +1,21 @@
 #include "PLMCfgEeNode.h"
 
 #include <string>
+#include <unordered_set>
+#include <utility>
 
 #include "PLMCfgEeCatOptionVar.h"
 #include "PLMCfgEeCategory.h"
+#include "PLMCfgEeConfig.h"
 #include "PLMCfgEeEffectivity.h"
+#include "PLMCfgEeEffectivityExpression.h"
+#include "PLMCfgEeExpressionOperation.h"
+#include "PLMCfgEeFilterExpression.h"
 #include "PLMCfgEeMilestone.h"
 #include "PLMCfgEeMilestonesVar.h"
 #include "PLMCfgEeModelDico.h"
+#include "PLMCfgEeMultiModelExpression.h"
+#include "PLMCfgEePredefEff.h"
 #include "PLMCfgEeSelectionValue.h"
 #include "PLMCfgEeSelectionVar.h"
 #include "PLMCfgEeSerialVar.h"
@@ -30,21 +38,123 @@ PLMCFGIN_DEFINE_TYPE(PLMCfgEeNamedEffNode, PLMCfgEeNode)
 
 namespace {
 
-PLMCfgInString Joined(const std::vector<PLMCfgEeNodeRef>& in_children, const char* in_op) {
-  PLMCfgInString text("(");
-  for (size_t i = 0; i < in_children.size(); ++i) {
-    if (i) text += in_op;
-    text += in_children[i]->toString();
+// The roots of an expression's criteria trees, with the expressions of the
+// changes of its operations (the semantic walkers follow those too).
+void ExpressionRoots(const PLMCfgEeExpression& in_expr, std::vector<const PLMCfgEeNode*>& io_roots) {
+  std::vector<const PLMCfgEeExpression*> todo{&in_expr};
+  std::unordered_set<const PLMCfgEeExpression*> seen{&in_expr};
+  while (!todo.empty()) {
+    const PLMCfgEeExpression* e = todo.back();
+    todo.pop_back();
+    if (const auto* mm = PLMCfgEeMultiModelExpression::cast(e)) {
+      PLMCfgEeNodeRef g;
+      if (mm->getGlobalCriteria(g) == S_OK && g) io_roots.push_back(g.getNode());
+      for (const auto* mc : mm->getAllModelCriteria())
+        if (mc->getCriteria()) io_roots.push_back(mc->getCriteria().getNode());
+    }
+    if (const auto* flt = PLMCfgEeFilterExpression::cast(e))
+      for (const PLMCfgEeNodeRef& v : flt->getEvolutionValues())
+        if (v) io_roots.push_back(v.getNode());
+    if (const auto* eff = PLMCfgEeEffectivityExpression::cast(e))
+      if (const PLMCfgInList* ops = eff->getOperationStack())
+        for (PLMCfgInObject* o : *ops) {
+          const auto* op = PLMCfgEeExpressionOperation::cast(o);
+          const PLMCfgEeEffectivity* change = op ? op->getChange() : nullptr;
+          if (change && change->getExpr() && seen.insert(change->getExpr()).second) todo.push_back(change->getExpr());
+        }
   }
-  text += ")";
-  return text;
 }
 
-bool SameChildren(const PLMCfgEeNode& a, const PLMCfgEeNode& b) {
-  if (a.getChildCount() != b.getChildCount()) return false;
-  for (int i = 0; i < a.getChildCount(); ++i)
-    if (!a.getChild(i)->isSameAs(*b.getChild(i))) return false;
-  return true;
+// The children of a connective about to be deleted, moved onto io_to.
+void MoveChildren(std::vector<PLMCfgEeNodeRef>& io_from, std::vector<PLMCfgEeNodeRef>& io_to) {
+  if (io_to.empty()) {
+    io_to.swap(io_from);
+    return;
+  }
+  for (PLMCfgEeNodeRef& c : io_from) io_to.push_back(std::move(c));
+  io_from.clear();
+}
+
+// The text of a tree, written in one pass with a stack of what is left to
+// write: a node, or a piece of text between nodes.
+PLMCfgInString TreeText(const PLMCfgEeNode& in_root) {
+  struct Item {
+    const PLMCfgEeNode* node;
+    const char* text;
+  };
+  std::string out;
+  std::vector<Item> todo{{&in_root, nullptr}};
+  while (!todo.empty()) {
+    const Item item = todo.back();
+    todo.pop_back();
+    if (item.text) {
+      out += item.text;
+      continue;
+    }
+    const PLMCfgEeNode& n = *item.node;
+    const int count = n.getChildCount();
+    if (!n.isConnective()) {
+      out += n.toString().str();
+    } else if (n.getKind() == PLMCfgEeNode::NODE_NOT) {
+      out += "NOT ";
+      todo.push_back({n.getChild(0), nullptr});
+    } else if (count == 0) {
+      out += n.getKind() == PLMCfgEeNode::NODE_AND ? "TRUE" : "FALSE";
+    } else {
+      const char* op = n.getKind() == PLMCfgEeNode::NODE_AND ? " AND " : " OR ";
+      out += "(";
+      todo.push_back({nullptr, ")"});
+      for (int i = count - 1; i >= 0; --i) {
+        todo.push_back({n.getChild(i), nullptr});
+        if (i) todo.push_back({nullptr, op});
+      }
+    }
+  }
+  return PLMCfgInString(out);
+}
+
+// A deep copy of a tree: connectives are rebuilt once their children are
+// copied, leaves copy themselves.
+PLMCfgEeNodeRef CopyTree(const PLMCfgEeNode& in_root) {
+  struct Frame {
+    const PLMCfgEeNode* source;
+    int next;
+    std::vector<PLMCfgEeNodeRef> copies;
+  };
+  std::vector<Frame> stack;
+  stack.push_back({&in_root, 0, {}});
+  PLMCfgEeNodeRef result;
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    if (f.next < f.source->getChildCount()) {
+      const PLMCfgEeNode* child = f.source->getChild(f.next++);
+      if (child->isConnective()) stack.push_back({child, 0, {}});
+      else f.copies.push_back(child->clone());
+      continue;
+    }
+    PLMCfgEeNodeRef made;
+    switch (f.source->getKind()) {
+      case PLMCfgEeNode::NODE_AND: {
+        auto* a = new PLMCfgEeAnd;
+        made = PLMCfgEeNodeRef(a);
+        for (const PLMCfgEeNodeRef& c : f.copies) a->addChild(c);
+        break;
+      }
+      case PLMCfgEeNode::NODE_OR: {
+        auto* o = new PLMCfgEeOr;
+        made = PLMCfgEeNodeRef(o);
+        for (const PLMCfgEeNodeRef& c : f.copies) o->addChild(c);
+        break;
+      }
+      default:
+        made = PLMCfgEeNodeRef(new PLMCfgEeNot(f.copies.front()));
+        break;
+    }
+    stack.pop_back();
+    if (stack.empty()) result = made;
+    else stack.back().copies.push_back(made);
+  }
+  return result;
 }
 
 const char* SeriesLabel(PLMCfgEeSerialVar::SerialExternalType in_type) {
@@ -61,7 +171,51 @@ const char* SeriesLabel(PLMCfgEeSerialVar::SerialExternalType in_type) {
 PLMCfgEeNode::~PLMCfgEeNode() = default;
 
 bool PLMCfgEeNode::isSameAs(const PLMCfgEeNode& in_other) const {
-  return getKind() == in_other.getKind() && SameChildren(*this, in_other);
+  std::vector<std::pair<const PLMCfgEeNode*, const PLMCfgEeNode*>> todo{{this, &in_other}};
+  while (!todo.empty()) {
+    const auto pair = todo.back();
+    todo.pop_back();
+    const PLMCfgEeNode& a = *pair.first;
+    const PLMCfgEeNode& b = *pair.second;
+    if (a.getKind() != b.getKind() || a.getChildCount() != b.getChildCount()) return false;
+    if (&a != this && !a.isConnective()) {
+      if (!a.isSameAs(b)) return false;  // a leaf compares its own data
+      continue;
+    }
+    for (int i = 0; i < a.getChildCount(); ++i) todo.emplace_back(a.getChild(i), b.getChild(i));
+  }
+  return true;
+}
+
+HRESULT PLMCfgEeNode::CheckDepth(const PLMCfgEeNode& in_root) {
+  // Each node with its depth; a named effectivity's expression lies one
+  // level below the reference, and is followed once.
+  std::vector<std::pair<const PLMCfgEeNode*, unsigned>> todo{{&in_root, 1u}};
+  std::unordered_set<const PLMCfgEeExpression*> followed;
+  std::vector<const PLMCfgEeNode*> roots;
+  while (!todo.empty()) {
+    const auto item = todo.back();
+    todo.pop_back();
+    if (item.second > PLMCfgEe_MaxCriteriaDepth) return E_INVALIDARG;
+    const PLMCfgEeNode& n = *item.first;
+    for (int i = 0; i < n.getChildCount(); ++i)
+      if (n.getChild(i)) todo.emplace_back(n.getChild(i), item.second + 1);
+    if (n.getKind() != NODE_NAMED_EFF) continue;
+    const PLMCfgEeEffectivity* eff = static_cast<const PLMCfgEeNamedEffNode&>(n).getEffectivity();
+    if (!eff || !eff->getExpr() || !followed.insert(eff->getExpr()).second) continue;
+    roots.clear();
+    ExpressionRoots(*eff->getExpr(), roots);
+    for (const PLMCfgEeNode* r : roots) todo.emplace_back(r, item.second + 1);
+  }
+  return S_OK;
+}
+
+HRESULT PLMCfgEeNode::CheckDepth(const PLMCfgEeExpression& in_expr) {
+  std::vector<const PLMCfgEeNode*> roots;
+  ExpressionRoots(in_expr, roots);
+  for (const PLMCfgEeNode* r : roots)
+    if (FAILED(CheckDepth(*r))) return E_INVALIDARG;
+  return S_OK;
 }
 
 // --- Constants and connectives ----------------------------------------------------
@@ -79,12 +233,8 @@ PLMCfgEeAnd::PLMCfgEeAnd(const PLMCfgEeNodeRef& in_a, const PLMCfgEeNodeRef& in_
   addChild(in_b);
 }
 PLMCfgEeAnd::~PLMCfgEeAnd() = default;
-PLMCfgEeNodeRef PLMCfgEeAnd::clone() const {
-  auto* copy = new PLMCfgEeAnd;
-  PLMCfgEeNodeRef ref(copy);
-  for (const PLMCfgEeNodeRef& c : m_children) copy->m_children.push_back(c->clone());
-  return ref;
-}
+PLMCfgEeNodeRef PLMCfgEeAnd::clone() const { return CopyTree(*this); }
+void PLMCfgEeAnd::TakeChildren(std::vector<PLMCfgEeNodeRef>& io_children) { MoveChildren(m_children, io_children); }
 PLMCfgEeNode* PLMCfgEeAnd::getChild(int in_index) const {
   return in_index >= 0 && in_index < getChildCount() ? m_children[static_cast<size_t>(in_index)].getNode() : nullptr;
 }
@@ -93,21 +243,15 @@ HRESULT PLMCfgEeAnd::addChild(const PLMCfgEeNodeRef& in_child) {
   m_children.push_back(in_child);
   return S_OK;
 }
-PLMCfgInString PLMCfgEeAnd::toString() const {
-  return m_children.empty() ? PLMCfgInString("TRUE") : Joined(m_children, " AND ");
-}
+PLMCfgInString PLMCfgEeAnd::toString() const { return TreeText(*this); }
 
 PLMCfgEeOr::PLMCfgEeOr(const PLMCfgEeNodeRef& in_a, const PLMCfgEeNodeRef& in_b) {
   addChild(in_a);
   addChild(in_b);
 }
 PLMCfgEeOr::~PLMCfgEeOr() = default;
-PLMCfgEeNodeRef PLMCfgEeOr::clone() const {
-  auto* copy = new PLMCfgEeOr;
-  PLMCfgEeNodeRef ref(copy);
-  for (const PLMCfgEeNodeRef& c : m_children) copy->m_children.push_back(c->clone());
-  return ref;
-}
+PLMCfgEeNodeRef PLMCfgEeOr::clone() const { return CopyTree(*this); }
+void PLMCfgEeOr::TakeChildren(std::vector<PLMCfgEeNodeRef>& io_children) { MoveChildren(m_children, io_children); }
 PLMCfgEeNode* PLMCfgEeOr::getChild(int in_index) const {
   return in_index >= 0 && in_index < getChildCount() ? m_children[static_cast<size_t>(in_index)].getNode() : nullptr;
 }
@@ -116,15 +260,14 @@ HRESULT PLMCfgEeOr::addChild(const PLMCfgEeNodeRef& in_child) {
   m_children.push_back(in_child);
   return S_OK;
 }
-PLMCfgInString PLMCfgEeOr::toString() const {
-  return m_children.empty() ? PLMCfgInString("FALSE") : Joined(m_children, " OR ");
-}
+PLMCfgInString PLMCfgEeOr::toString() const { return TreeText(*this); }
 
 PLMCfgEeNot::PLMCfgEeNot(const PLMCfgEeNodeRef& in_child)
     : m_child(in_child ? in_child : PLMCfgEeNodeRef(new PLMCfgEeTrue)) {}
 PLMCfgEeNot::~PLMCfgEeNot() = default;
-PLMCfgEeNodeRef PLMCfgEeNot::clone() const { return PLMCfgEeNodeRef(new PLMCfgEeNot(m_child->clone())); }
-PLMCfgInString PLMCfgEeNot::toString() const { return PLMCfgInString("NOT ") + m_child->toString(); }
+PLMCfgEeNodeRef PLMCfgEeNot::clone() const { return CopyTree(*this); }
+void PLMCfgEeNot::TakeChildren(std::vector<PLMCfgEeNodeRef>& io_children) { io_children.push_back(std::move(m_child)); }
+PLMCfgInString PLMCfgEeNot::toString() const { return TreeText(*this); }
 
 // --- Option ---------------------------------------------------------------------
 

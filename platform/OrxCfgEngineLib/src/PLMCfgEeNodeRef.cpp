@@ -1,5 +1,7 @@
 #include "PLMCfgEeNodeRef.h"
 
+#include <vector>
+
 #include "PLMCfgEeNode.h"
 
 PLMCFGIN_DEFINE_TYPE(PLMCfgEeNodeRef, PLMCfgInObject)
@@ -32,7 +34,25 @@ PLMCfgEeNodeRef& PLMCfgEeNodeRef::operator=(PLMCfgEeNodeRef&& in_other) noexcept
 }
 
 PLMCfgEeNodeRef::~PLMCfgEeNodeRef() {
-  if (m_node && --m_node->m_refs == 0) delete m_node;
+  if (!m_node || --m_node->m_refs != 0) return;
+  // The last handle of a tree: its nodes are deleted one by one, each
+  // connective's children moved aside first, so that no destructor recurses.
+  std::vector<PLMCfgEeNodeRef> pending;
+  PLMCfgEeNode* node = m_node;
+  while (node) {
+    node->TakeChildren(pending);
+    delete node;
+    node = nullptr;
+    while (!node && !pending.empty()) {
+      PLMCfgEeNodeRef last = std::move(pending.back());
+      pending.pop_back();
+      if (last.m_node->m_refs == 1) {  // this handle is its last: take the node over
+        node = last.m_node;
+        node->m_refs = 0;
+        last.m_node = nullptr;
+      }
+    }
+  }
 }
 
 PLMCfgInString PLMCfgEeNodeRef::toString() const { return m_node ? m_node->toString() : PLMCfgInString("NULL"); }

@@ -183,6 +183,7 @@ HRESULT RewriteSlot(PLMCfgEeSemanticUniverse& io_u, BddManager& io_mgr, BddRef i
 
 // Develop and Simplify: every slot rewritten on its own.
 HRESULT RewriteSlots(PLMCfgEeMultiModelExpression& io_expr, Rewrite in_how, const PLMCfgEeSemanticOptions& in_opt) {
+  if (FAILED(PLMCfgEeNode::CheckDepth(io_expr))) return E_INVALIDARG;
   PLMCfgEeSemanticUniverse u(false);
   HRESULT hr = u.Collect(io_expr);
   if (FAILED(hr)) return hr;
@@ -355,6 +356,7 @@ HRESULT PLMCfgEeSemanticServices::TransformToView(PLMCfgEeEffectivityExpression&
                                                   const PLMCfgEeSemanticOptions& in_opt) {
   if (in_view < 0 || in_view > 3) return E_INVALIDARG;
   if (in_view == 3) return S_FALSE;
+  if (FAILED(PLMCfgEeNode::CheckDepth(io_expr))) return E_INVALIDARG;
   std::vector<std::vector<PLMCfgEeExpressionOperation*>> stacks;
   io_expr.getOperationStack(stacks);
   bool any = false;
@@ -395,6 +397,7 @@ HRESULT PLMCfgEeSemanticServices::ApplyOperation(PLMCfgEeMultiModelExpression& i
                                                  const PLMCfgEeMultiModelExpression& in_operand,
                                                  const PLMCfgInSet& in_dicos, const PLMCfgEeSemanticOptions& in_opt) {
   if (!PLMCfgEeExpressionOperation::IsValidKind(in_kind)) return E_INVALIDARG;
+  if (FAILED(PLMCfgEeNode::CheckDepth(io_expr)) || FAILED(PLMCfgEeNode::CheckDepth(in_operand))) return E_INVALIDARG;
   std::vector<const PLMCfgEeModelDico*> models;
   PLMCfgEeSemanticUniverse::ModelsOf(io_expr, 0, models);
   PLMCfgEeSemanticUniverse::ModelsOf(in_operand, 0, models);
@@ -433,6 +436,7 @@ HRESULT PLMCfgEeSemanticServices::ClassifyAndDecouple(const PLMCfgEeEffectivityE
                                                       PLMCfgEeEffectivityExpression*& out_variant,
                                                       const PLMCfgEeSemanticOptions& in_opt) {
   out_evolution = out_variant = nullptr;
+  if (FAILED(PLMCfgEeNode::CheckDepth(in_expr))) return E_INVALIDARG;
   std::vector<std::vector<PLMCfgEeExpressionOperation*>> stacks;
   in_expr.getOperationStack(stacks);
   if (!stacks.empty() && !stacks[0].empty()) return S_FALSE;
@@ -493,6 +497,7 @@ HRESULT PLMCfgEeSemanticServices::ClassifyAndDecouple(const PLMCfgEeEffectivityE
 }
 
 HRESULT PLMCfgEeSemanticServices::SubstituteReferencedEffsByCriteria(PLMCfgEeMultiModelExpression& io_expr) {
+  if (FAILED(PLMCfgEeNode::CheckDepth(io_expr))) return E_INVALIDARG;
   Substituter s;
   HRESULT hr = S_OK;
   PLMCfgEeNodeRef g;

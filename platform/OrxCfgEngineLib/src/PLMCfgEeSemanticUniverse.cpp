@@ -386,26 +386,53 @@ HRESULT PLMCfgEeSemanticUniverse::FunctionRec(const PLMCfgEeExpression& in_expr,
 
 HRESULT PLMCfgEeSemanticUniverse::CriteriaRec(const PLMCfgEeNode& in_node, const PLMCfgEeModelDico* in_model,
                                               int in_view, FormulaRef& out_ref) {
+  if (!in_node.isConnective()) return LeafCriteria(in_node, in_model, in_view, out_ref);
+  // Connectives with a stack of their own: a formula is made once its
+  // children's are.
+  struct Frame {
+    const PLMCfgEeNode* node;
+    int next;
+    std::vector<FormulaRef> kids;
+  };
+  std::vector<Frame> stack;
+  stack.push_back({&in_node, 0, {}});
+  HRESULT hr = S_OK;
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    if (f.next < f.node->getChildCount()) {
+      const PLMCfgEeNode* child = f.node->getChild(f.next++);
+      if (!child) return E_INVALIDARG;
+      if (child->isConnective()) {
+        stack.push_back({child, 0, {}});
+        continue;
+      }
+      FormulaRef k = kInvalidFormula;
+      if (FAILED(hr = LeafCriteria(*child, in_model, in_view, k))) return hr;
+      f.kids.push_back(k);
+      continue;
+    }
+    FormulaRef made = kInvalidFormula;
+    if (f.node->getKind() == PLMCfgEeNode::NODE_AND) made = m_f.And(f.kids);
+    else if (f.node->getKind() == PLMCfgEeNode::NODE_OR) made = m_f.Or(f.kids);
+    else if (f.kids.size() == 1) made = m_f.Not(f.kids[0]);
+    if (made == kInvalidFormula) return E_INVALIDARG;
+    stack.pop_back();
+    if (stack.empty()) out_ref = made;
+    else stack.back().kids.push_back(made);
+  }
+  return S_OK;
+}
+
+HRESULT PLMCfgEeSemanticUniverse::LeafCriteria(const PLMCfgEeNode& in_node, const PLMCfgEeModelDico* in_model,
+                                               int in_view, FormulaRef& out_ref) {
   HRESULT hr = S_OK;
   uint32_t d = 0;
   switch (in_node.getKind()) {
-    case PLMCfgEeNode::NODE_TRUE: out_ref = m_f.True(); return S_OK;
-    case PLMCfgEeNode::NODE_FALSE: out_ref = m_f.False(); return S_OK;
     case PLMCfgEeNode::NODE_AND:
     case PLMCfgEeNode::NODE_OR:
-    case PLMCfgEeNode::NODE_NOT: {
-      std::vector<FormulaRef> kids;
-      for (int i = 0; i < in_node.getChildCount(); ++i) {
-        FormulaRef k = kInvalidFormula;
-        if (!in_node.getChild(i)) return E_INVALIDARG;
-        if (FAILED(hr = CriteriaRec(*in_node.getChild(i), in_model, in_view, k))) return hr;
-        kids.push_back(k);
-      }
-      if (in_node.getKind() == PLMCfgEeNode::NODE_AND) out_ref = m_f.And(kids);
-      else if (in_node.getKind() == PLMCfgEeNode::NODE_OR) out_ref = m_f.Or(kids);
-      else out_ref = kids.size() == 1 ? m_f.Not(kids[0]) : kInvalidFormula;
-      return out_ref == kInvalidFormula ? E_INVALIDARG : S_OK;
-    }
+    case PLMCfgEeNode::NODE_NOT: return E_INVALIDARG;  // CriteriaRec's
+    case PLMCfgEeNode::NODE_TRUE: out_ref = m_f.True(); return S_OK;
+    case PLMCfgEeNode::NODE_FALSE: out_ref = m_f.False(); return S_OK;
     case PLMCfgEeNode::NODE_OPTION: {
       const auto& n = static_cast<const PLMCfgEeOptionNode&>(in_node);
       if (FAILED(hr = Register(n.isExclusive() ? C::kExclusiveFeature : C::kFeature, n.getFeature(), d))) return hr;

@@ -96,6 +96,9 @@ private:
                       PLMCfgCore::FormulaRef& out_ref);
   HRESULT CriteriaRec(const PLMCfgEeNode& in_node, const PLMCfgEeModelDico* in_model, int in_view,
                       PLMCfgCore::FormulaRef& out_ref);
+  // A leaf's formula (CriteriaRec walks the connectives).
+  HRESULT LeafCriteria(const PLMCfgEeNode& in_node, const PLMCfgEeModelDico* in_model, int in_view,
+                       PLMCfgCore::FormulaRef& out_ref);
   HRESULT Operand(const PLMCfgEeEffectivity& in_change, const PLMCfgEeModelDico* in_model, int in_view,
                   PLMCfgCore::FormulaRef& out_ref);
 

@@ -26,12 +26,12 @@ HRESULT PLMCfgEeSerialVar::addRevision(const PLMCfgInGuid& in_guid, const PLMCfg
     if (out_value) *out_value = found->second;
     return S_FALSE;
   }
-  for (auto& entry : m_revisions)
-    if (entry.second->getGuid() == in_guid) return E_INVALIDARG;  // one revision, one sequence number
+  if (m_guids.count(in_guid)) return E_INVALIDARG;  // one revision, one sequence number
   HRESULT hr = CheckGuidIsFree(in_guid);
   if (FAILED(hr)) return hr;
   auto* value = new PLMCfgEeSerialVarValue(*this, in_guid, in_name, in_revision, in_sequence);
   m_revisions.emplace(in_sequence, value);
+  m_guids.insert(in_guid);
   RegisterInContext(*value);
   if (out_value) *out_value = value;
   return S_OK;

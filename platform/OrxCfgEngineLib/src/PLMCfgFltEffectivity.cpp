@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "PLMCfgEeConfig.h"
 #include "PLMCfgEeVisitor_GetCriteriaTypes.h"
 #include "PLMCfgInString.h"
 
@@ -153,6 +154,7 @@ HRESULT PLMCfgFltEffectivity::Validate() const {
   for (size_t i = 0; i < m_entries.size(); ++i) {
     const PLMCfgFltEntry& e = m_entries[i];
     if (e.view < 0 || e.view > 2 || (m_compiledView != 3 && e.view != m_compiledView)) return E_FAIL;
+    if (!PLMCfgEe_IsDiversityDomain(e.domain)) return E_FAIL;
     if (i > 0) {
       const PLMCfgFltEntry& p = m_entries[i - 1];
       if (e.domain < p.domain || (e.domain == p.domain && e.view <= p.view)) return E_FAIL;

@@ -196,8 +196,9 @@ HRESULT PLMCfgPLMModelExprDataMgr::ComputeBinaryExprData(const PLMCfgInMap& in_m
   (void)in_flag2;
   DependencyCollector collector(in_context, io_data);
   for (const PLMCfgInMap::Entry& entry : in_map) {
-    if (!PLMCfgEeExpression::cast(entry.value)) return E_INVALIDARG;
-    HRESULT hr = collector.Expression(*entry.value);
+    const PLMCfgEeExpression* expr = PLMCfgEeExpression::cast(entry.value);
+    if (!expr || FAILED(PLMCfgEeNode::CheckDepth(*expr))) return E_INVALIDARG;
+    HRESULT hr = collector.Expression(*expr);
     if (FAILED(hr)) return hr;
   }
   return io_data.createVolatileCriteriaList(in_context);

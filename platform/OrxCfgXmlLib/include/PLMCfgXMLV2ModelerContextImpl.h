@@ -36,8 +36,9 @@ public:
 
   // Records one fact about in_object (replacing an earlier one); a PLMID
   // also makes the object's in_name the answer of GetNameForPLMID.
-  void SetFact(const PLMCfgInObject* in_object, const char* in_fact, const std::string& in_value);
-  void SetName(const PLMCfgInObject* in_object, const std::string& in_name);
+  // The value is taken over (pass an rvalue to hand it over without a copy).
+  void SetFact(const PLMCfgInObject* in_object, const char* in_fact, std::string in_value);
+  void SetName(const PLMCfgInObject* in_object, std::string in_name);
   // The fact, or null when none is held.
   const std::string* GetFact(const PLMCfgInObject* in_object, const char* in_fact) const;
 

@@ -16,6 +16,7 @@
 #include "PLMCfgEeCatOptionVar.h"
 #include "PLMCfgEeCategory.h"
 #include "PLMCfgEeChangeExpression.h"
+#include "PLMCfgEeConfig.h"
 #include "PLMCfgEeEffectivityExpression.h"
 #include "PLMCfgEeExpressionContext.h"
 #include "PLMCfgEeExpressionOperation.h"
@@ -55,27 +56,46 @@ enum Kind {
 enum SeriesKind { SerialS, TreeS, TrackS, DatesS };
 
 // The elements below the roots, recognised once per start tag.
+// Every element of the dialect, recognised once per start tag.
 enum Tag {
-  Tag_Other, Tag_FILTERSELECTION, Tag_CONTEXT, Tag_GLOBAL, Tag_OPERATION, Tag_AND, Tag_OR, Tag_NOT, Tag_TRUE,
-  Tag_FALSE, Tag_FEATURE, Tag_SERIAL_SERIES, Tag_TREE_SERIES, Tag_MILESTONES_TRACK, Tag_DATES, Tag_SINGLE,
-  Tag_RANGE, Tag_CHANGE, Tag_INHERITED
+  Tag_Other, Tag_EFF_ROOT, Tag_CHG_ROOT, Tag_FILTER_ROOT, Tag_FILTERSELECTION, Tag_CONTEXT, Tag_GLOBAL,
+  Tag_OPERATION, Tag_AND, Tag_OR, Tag_NOT, Tag_TRUE, Tag_FALSE, Tag_FEATURE, Tag_SERIAL_SERIES, Tag_TREE_SERIES,
+  Tag_MILESTONES_TRACK, Tag_DATES, Tag_SINGLE, Tag_RANGE, Tag_CHANGE, Tag_INHERITED, Tag_Count
 };
 
-Tag TagOf(const char* in_name) {
-  static const struct {
-    const char* name;
-    Tag tag;
-  } kTags[] = {
-      {ELEMENT_FEATURE, Tag_FEATURE}, {ELEMENT_AND, Tag_AND}, {ELEMENT_OR, Tag_OR}, {ELEMENT_NOT, Tag_NOT},
-      {ELEMENT_SINGLE, Tag_SINGLE}, {ELEMENT_RANGE, Tag_RANGE}, {ELEMENT_SERIAL_SERIES, Tag_SERIAL_SERIES},
-      {ELEMENT_TREE_SERIES, Tag_TREE_SERIES}, {ELEMENT_MILESTONES_TRACK, Tag_MILESTONES_TRACK},
-      {ELEMENT_DATES, Tag_DATES}, {ELEMENT_TRUE, Tag_TRUE}, {ELEMENT_FALSE, Tag_FALSE}, {ELEMENT_CHANGE, Tag_CHANGE},
-      {ELEMENT_INHERITED, Tag_INHERITED}, {ELEMENT_CONTEXT, Tag_CONTEXT}, {ELEMENT_GLOBAL, Tag_GLOBAL},
-      {ELEMENT_OPERATION, Tag_OPERATION}, {ELEMENT_FILTERSELECTION, Tag_FILTERSELECTION},
-  };
-  for (const auto& t : kTags)
-    if (std::strcmp(t.name, in_name) == 0) return t.tag;
+// The element names by tag; a frame keeps its name from here, so that no
+// name is copied while reading.
+const char* const kTagNames[Tag_Count] = {
+    "", EFFEXPR_ELEMENT_ROOT, CHGEXPR_ELEMENT_ROOT, FILTEREXPR_ELEMENT_ROOT, ELEMENT_FILTERSELECTION, ELEMENT_CONTEXT,
+    ELEMENT_GLOBAL, ELEMENT_OPERATION, ELEMENT_AND, ELEMENT_OR, ELEMENT_NOT, ELEMENT_TRUE, ELEMENT_FALSE,
+    ELEMENT_FEATURE, ELEMENT_SERIAL_SERIES, ELEMENT_TREE_SERIES, ELEMENT_MILESTONES_TRACK, ELEMENT_DATES,
+    ELEMENT_SINGLE, ELEMENT_RANGE, ELEMENT_CHANGE, ELEMENT_INHERITED};
+
+Tag Match(const char* in_name, std::initializer_list<Tag> in_tags) {
+  for (Tag t : in_tags)
+    if (std::strcmp(kTagNames[t], in_name) == 0) return t;
   return Tag_Other;
+}
+
+// By the first letter, then the few names that start with it, most
+// frequent first: a start tag costs one or two comparisons.
+Tag TagOf(const char* in_name) {
+  switch (in_name[0]) {
+    case 'F': return Match(in_name, {Tag_FEATURE, Tag_FALSE, Tag_FILTERSELECTION, Tag_FILTER_ROOT});
+    case 'A': return Match(in_name, {Tag_AND});
+    case 'O': return Match(in_name, {Tag_OR, Tag_OPERATION});
+    case 'N': return Match(in_name, {Tag_NOT});
+    case 'S': return Match(in_name, {Tag_SINGLE, Tag_SERIAL_SERIES});
+    case 'R': return Match(in_name, {Tag_RANGE});
+    case 'T': return Match(in_name, {Tag_TREE_SERIES, Tag_TRUE});
+    case 'M': return Match(in_name, {Tag_MILESTONES_TRACK});
+    case 'D': return Match(in_name, {Tag_DATES});
+    case 'C': return Match(in_name, {Tag_CONTEXT, Tag_CHANGE, Tag_CHG_ROOT});
+    case 'I': return Match(in_name, {Tag_INHERITED});
+    case 'G': return Match(in_name, {Tag_GLOBAL});
+    case 'E': return Match(in_name, {Tag_EFF_ROOT});
+    default: return Tag_Other;
+  }
 }
 
 // A feature found by name, with its options indexed on first use.
@@ -92,7 +112,7 @@ struct FeatureEntry {
 struct Frame {
   Kind kind;
   Tag tag = Tag_Other;
-  std::string name;                    // element name
+  const char* name = "";              // element name (one of kTagNames)
   std::vector<PLMCfgEeNodeRef> nodes;  // criteria made by the children
   PLMCfgEeModelDico* model = nullptr;  // Context: its model
   // Series frames
@@ -112,10 +132,10 @@ struct Frame {
 
   // A frame as new for an element, keeping what its strings and list have
   // allocated before.
-  void Reset(Kind in_kind, Tag in_tag, const std::string& in_name) {
+  void Reset(Kind in_kind, Tag in_tag) {
     kind = in_kind;
     tag = in_tag;
-    name = in_name;
+    name = kTagNames[in_tag];
     nodes.clear();
     model = nullptr;
     series = SerialS;
@@ -146,9 +166,9 @@ public:
 
   bool OnStartElement(ORXCfgXMLSaxReader& r, const char* name,
                       const std::vector<ORXCfgXMLAttribute>& atts) override {
-    std::string n(name);
-    if (m_depth == 0) return StartRoot(r, n, atts);
+    const char* n = name;
     m_tag = TagOf(name);
+    if (m_depth == 0) return StartRoot(r, n, atts);
     Frame& parent = Top();
     switch (parent.kind) {
       case RootEff:
@@ -179,7 +199,7 @@ public:
       default:
         break;
     }
-    return UnknownElement(r, name, parent.name.c_str());
+    return UnknownElement(r, name, parent.name);
   }
 
   bool OnEndElement(ORXCfgXMLSaxReader& r, const char*) override {
@@ -273,7 +293,7 @@ private:
     if (m_depth == m_frames.size()) m_frames.emplace_back();
     return m_frames[m_depth++];
   }
-  void Push(Kind k, const std::string& name) { NewFrame().Reset(k, m_tag, name); }
+  void Push(Kind k) { NewFrame().Reset(k, m_tag); }
 
   // With the PLM-identifier flag, a PLMID attribute must be the identifier of
   // the object that the names found.
@@ -289,12 +309,12 @@ private:
     return true;
   }
 
-  bool StartRoot(ORXCfgXMLSaxReader& r, const std::string& n, const std::vector<ORXCfgXMLAttribute>& atts) {
+  bool StartRoot(ORXCfgXMLSaxReader& r, const char* n, const std::vector<ORXCfgXMLAttribute>& atts) {
     m_rootPosition = r.CurrentPosition();
     Attributes a;
-    if (n == EFFEXPR_ELEMENT_ROOT || n == CHGEXPR_ELEMENT_ROOT) {
-      bool eff = n == EFFEXPR_ELEMENT_ROOT;
-      if (!Check(r, n.c_str(), atts,
+    if (m_tag == Tag_EFF_ROOT || m_tag == Tag_CHG_ROOT) {
+      bool eff = m_tag == Tag_EFF_ROOT;
+      if (!Check(r, n, atts,
                  {{ATTRIBUTE_NAMESPACE, false}, {ATTRIBUTE_XML_NAMESPACE, false}, {ATTRIBUTE_SCHEMA_LOCATION, false},
                   {"Domain", false}},
                  a))
@@ -306,7 +326,8 @@ private:
         m_multi = m_eff;
         if (const char* d = a.Get("Domain")) {
           int domain = 0;
-          if (!ParseInt(d, domain) || domain < 0) return BadValue(r, n.c_str(), "Domain", d);
+          if (!ParseInt(d, domain) || !PLMCfgEe_IsDiversityDomain(domain))
+            return BadValue(r, n, "Domain", d, "expected 0 to 5");
           m_eff->m_domain = domain;
         }
       } else {
@@ -315,11 +336,11 @@ private:
         m_expr.reset(c);
         m_multi = c;
       }
-      Push(eff ? RootEff : RootChg, n);
+      Push(eff ? RootEff : RootChg);
       return true;
     }
-    if (n == FILTEREXPR_ELEMENT_ROOT) {
-      if (!Check(r, n.c_str(), atts,
+    if (m_tag == Tag_FILTER_ROOT) {
+      if (!Check(r, n, atts,
                  {{ATTRIBUTE_NAMESPACE, false}, {ATTRIBUTE_XML_NAMESPACE, false}, {ATTRIBUTE_SCHEMA_LOCATION, false},
                   {"View", false}},
                  a))
@@ -329,27 +350,27 @@ private:
       m_expr.reset(m_filter);
       if (const char* v = a.Get("View")) {
         int view = 0;
-        if (!ParseInt(v, view) || view < 0 || view > 3) return BadValue(r, n.c_str(), "View", v, "expected 0 to 3");
+        if (!ParseInt(v, view) || view < 0 || view > 3) return BadValue(r, n, "View", v, "expected 0 to 3");
         m_filter->m_view = view;
       }
-      Push(RootFilter, n);
+      Push(RootFilter);
       return true;
     }
-    return UnknownElement(r, n.c_str(), nullptr);
+    return UnknownElement(r, n, nullptr);
   }
 
-  bool CheckNamespace(ORXCfgXMLSaxReader& r, const std::string& n, const Attributes& a) {
+  bool CheckNamespace(ORXCfgXMLSaxReader& r, const char* n, const Attributes& a) {
     const char* ns = a.Get(ATTRIBUTE_NAMESPACE);
-    if (ns && std::string(ns) != CFG_NAMESPACE) return BadValue(r, n.c_str(), ATTRIBUTE_NAMESPACE, ns);
+    if (ns && std::string(ns) != CFG_NAMESPACE) return BadValue(r, n, ATTRIBUTE_NAMESPACE, ns);
     return true;
   }
 
-  bool StartGlobal(ORXCfgXMLSaxReader& r, const std::string& n, const std::vector<ORXCfgXMLAttribute>& atts) {
+  bool StartGlobal(ORXCfgXMLSaxReader& r, const char* n, const std::vector<ORXCfgXMLAttribute>& atts) {
     Attributes a;
-    if (!Check(r, n.c_str(), atts, {}, a)) return false;
+    if (!Check(r, n, atts, {}, a)) return false;
     if (m_multi->hasGlobalCriteria() || m_sawGlobal) return Fail(r, "\"Global\" is given twice");
     m_sawGlobal = true;
-    Push(Global, n);
+    Push(Global);
     return true;
   }
 
@@ -359,15 +380,15 @@ private:
     return m;
   }
 
-  bool StartContext(ORXCfgXMLSaxReader& r, const std::string& n, const std::vector<ORXCfgXMLAttribute>& atts,
+  bool StartContext(ORXCfgXMLSaxReader& r, const char* n, const std::vector<ORXCfgXMLAttribute>& atts,
                     Kind k) {
     Attributes a;
-    if (!Check(r, n.c_str(), atts,
+    if (!Check(r, n, atts,
                {{ATTR_HOLDER_TYPE, true}, {ATTR_HOLDER_NAME, true}, {ATTR_PLMID, false}, {ATTR_DESCRIPTION, false}},
                a))
       return false;
     if (std::string(a.Get(ATTR_HOLDER_TYPE)) != VAL_MODEL)
-      return BadValue(r, n.c_str(), ATTR_HOLDER_TYPE, a.Get(ATTR_HOLDER_TYPE), "expected Model");
+      return BadValue(r, n, ATTR_HOLDER_TYPE, a.Get(ATTR_HOLDER_TYPE), "expected Model");
     std::string modelName = a.Get(ATTR_HOLDER_NAME);
     PLMCfgEeModelDico* model = FindModel(modelName);
     if (!model) return Unresolved(r, "unknown model " + Quote(modelName));
@@ -383,66 +404,66 @@ private:
         if (c == model) return Fail(r, "\"Context\" of model " + Quote(modelName) + " is given twice");
       m_contextsSeen.push_back(model);
     }
-    Push(k, n);
+    Push(k);
     Top().model = model;
     return true;
   }
 
-  bool StartOperation(ORXCfgXMLSaxReader& r, const std::string& n, const std::vector<ORXCfgXMLAttribute>& atts) {
+  bool StartOperation(ORXCfgXMLSaxReader& r, const char* n, const std::vector<ORXCfgXMLAttribute>& atts) {
     Attributes a;
-    if (!Check(r, n.c_str(), atts, {{ATTR_TYPE, true}, {ATTR_CHANGE, true}, {"Rejected", false}}, a)) return false;
+    if (!Check(r, n, atts, {{ATTR_TYPE, true}, {ATTR_CHANGE, true}, {"Rejected", false}}, a)) return false;
     std::string type = a.Get(ATTR_TYPE);
     PLMCfgEeExpressionOperation::OperationKind kind;
     if (type == VAL_OP_CUT) kind = PLMCfgEeExpressionOperation::CUT;
     else if (type == VAL_OP_CONSTRAIN) kind = PLMCfgEeExpressionOperation::CONSTRAIN;
     else if (type == VAL_OP_EXTEND) kind = PLMCfgEeExpressionOperation::EXTEND;
-    else return BadValue(r, n.c_str(), ATTR_TYPE, type, "expected Cut, Constrain or Extend");
+    else return BadValue(r, n, ATTR_TYPE, type, "expected Cut, Constrain or Extend");
     bool rejected = false;
     if (const char* v = a.Get("Rejected"))
-      if (!ParseBool(v, rejected)) return BadValue(r, n.c_str(), "Rejected", v, "expected true or false");
+      if (!ParseBool(v, rejected)) return BadValue(r, n, "Rejected", v, "expected true or false");
     PLMCfgEePredefEff* change = nullptr;
     m_context.GetChange(PLMCfgInString(a.Get(ATTR_CHANGE)), change);
     if (!change) return Unresolved(r, "unknown change " + Quote(a.Get(ATTR_CHANGE)));
     if (FAILED(m_eff->addOperation(kind, change, rejected ? 1 : 0))) return Fail(r, "operation refused");
-    Push(Operation, n);
+    Push(Operation);
     return true;
   }
 
-  bool StartFilterSelection(ORXCfgXMLSaxReader& r, const std::string& n,
+  bool StartFilterSelection(ORXCfgXMLSaxReader& r, const char* n,
                             const std::vector<ORXCfgXMLAttribute>& atts) {
     Attributes a;
-    if (!Check(r, n.c_str(), atts, {{ATTR_SELECTIONMODE, true}}, a)) return false;
+    if (!Check(r, n, atts, {{ATTR_SELECTIONMODE, true}}, a)) return false;
     if (std::string(a.Get(ATTR_SELECTIONMODE)) != VAL_STRICT)
-      return BadValue(r, n.c_str(), ATTR_SELECTIONMODE, a.Get(ATTR_SELECTIONMODE), "expected Strict");
+      return BadValue(r, n, ATTR_SELECTIONMODE, a.Get(ATTR_SELECTIONMODE), "expected Strict");
     m_sawSelection = true;
-    Push(FilterSelection, n);
+    Push(FilterSelection);
     return true;
   }
 
   // In a filter: a feature with its selected option, or an evolution value.
-  bool StartFilterCriterion(ORXCfgXMLSaxReader& r, const std::string& n,
+  bool StartFilterCriterion(ORXCfgXMLSaxReader& r, const char* n,
                             const std::vector<ORXCfgXMLAttribute>& atts) {
     m_sawFilterCriteria = true;
     if (m_tag == Tag_FEATURE) return StartFeature(r, n, atts);
     if (m_tag == Tag_SERIAL_SERIES || m_tag == Tag_TREE_SERIES || m_tag == Tag_MILESTONES_TRACK || m_tag == Tag_DATES)
       return StartSeries(r, n, atts);
-    return UnknownElement(r, n.c_str(), Top().name.c_str());
+    return UnknownElement(r, n, Top().name);
   }
 
   // Criteria of effectivity and change expressions.
-  bool StartNode(ORXCfgXMLSaxReader& r, const std::string& n, const std::vector<ORXCfgXMLAttribute>& atts) {
+  bool StartNode(ORXCfgXMLSaxReader& r, const char* n, const std::vector<ORXCfgXMLAttribute>& atts) {
     Frame& parent = Top();
     if ((parent.kind == Global || parent.kind == Context || parent.tag == Tag_NOT) && !parent.nodes.empty())
       return Fail(r, Quote(parent.name) + " must hold exactly one criterion");
     Attributes a;
     if (m_tag == Tag_AND || m_tag == Tag_OR || m_tag == Tag_NOT) {
-      if (!Check(r, n.c_str(), atts, {}, a)) return false;
-      Push(Connective, n);
+      if (!Check(r, n, atts, {}, a)) return false;
+      Push(Connective);
       return true;
     }
     if (m_tag == Tag_TRUE || m_tag == Tag_FALSE) {
-      if (!Check(r, n.c_str(), atts, {}, a)) return false;
-      Push(Constant, n);
+      if (!Check(r, n, atts, {}, a)) return false;
+      Push(Constant);
       Top().nodes.push_back(m_tag == Tag_TRUE ? PLMCfgEeNodeRef(new PLMCfgEeTrue())
                                                         : PLMCfgEeNodeRef(new PLMCfgEeFalse()));
       return true;
@@ -451,12 +472,12 @@ private:
     if (m_tag == Tag_SERIAL_SERIES || m_tag == Tag_TREE_SERIES || m_tag == Tag_MILESTONES_TRACK || m_tag == Tag_DATES)
       return StartSeries(r, n, atts);
     if (m_tag == Tag_CHANGE || m_tag == Tag_INHERITED) return StartNamedRef(r, n, atts);
-    return UnknownElement(r, n.c_str(), parent.name.c_str());
+    return UnknownElement(r, n, parent.name);
   }
 
-  bool StartNamedRef(ORXCfgXMLSaxReader& r, const std::string& n, const std::vector<ORXCfgXMLAttribute>& atts) {
+  bool StartNamedRef(ORXCfgXMLSaxReader& r, const char* n, const std::vector<ORXCfgXMLAttribute>& atts) {
     Attributes a;
-    if (!Check(r, n.c_str(), atts, {{ATTR_NAME, true}, {ATTR_PLMID, false}, {ATTR_DESCRIPTION, false}}, a))
+    if (!Check(r, n, atts, {{ATTR_NAME, true}, {ATTR_PLMID, false}, {ATTR_DESCRIPTION, false}}, a))
       return false;
     PLMCfgInString name(a.Get(ATTR_NAME));
     PLMCfgEeEffectivity* eff = nullptr;
@@ -481,7 +502,7 @@ private:
       if (!eff) return Unresolved(r, "unknown inherited effectivity " + Quote(name.str()));
     }
     if (!CheckPLMID(r, a, ATTR_PLMID, *eff, [&] { return Quote(name.str()); })) return false;
-    Push(NamedRef, n);
+    Push(NamedRef);
     Top().nodes.push_back(PLMCfgEeNodeRef(new PLMCfgEeNamedEffNode(*eff)));
     return true;
   }
@@ -510,15 +531,15 @@ private:
     return it == byName.end() ? nullptr : &it->second;
   }
 
-  bool StartFeature(ORXCfgXMLSaxReader& r, const std::string& n, const std::vector<ORXCfgXMLAttribute>& atts) {
+  bool StartFeature(ORXCfgXMLSaxReader& r, const char* n, const std::vector<ORXCfgXMLAttribute>& atts) {
     Attributes a;
-    if (!Check(r, n.c_str(), atts,
+    if (!Check(r, n, atts,
                {{ATTR_TYPE, true}, {ATTR_NAME, true}, {"Model", false}, {ATTR_PLMID, false},
                 {ATTR_DESCRIPTION, false}},
                a))
       return false;
     if (std::strcmp(a.Get(ATTR_TYPE), VAL_CONFIG_FEATURE) != 0)
-      return BadValue(r, n.c_str(), ATTR_TYPE, a.Get(ATTR_TYPE), "expected ConfigFeature");
+      return BadValue(r, n, ATTR_TYPE, a.Get(ATTR_TYPE), "expected ConfigFeature");
     const char* name = a.Get(ATTR_NAME);
     FeatureEntry* feature = nullptr;
     if (const char* modelName = a.Get("Model")) {
@@ -543,7 +564,7 @@ private:
       if (!feature) return Unresolved(r, "unknown feature " + Quote(name));
     }
     if (!CheckPLMID(r, a, ATTR_PLMID, *feature->feature, [&] { return "feature " + Quote(name); })) return false;
-    Push(FeatureElem, n);
+    Push(FeatureElem);
     Top().feature = feature->feature;
     Top().options = &feature->options;
     return true;
@@ -565,18 +586,18 @@ private:
     return byName.Find(name);
   }
 
-  bool StartOption(ORXCfgXMLSaxReader& r, const std::string& n, const std::vector<ORXCfgXMLAttribute>& atts) {
+  bool StartOption(ORXCfgXMLSaxReader& r, const char* n, const std::vector<ORXCfgXMLAttribute>& atts) {
     Attributes a;
-    bool ok = m_filter ? Check(r, n.c_str(), atts,
+    bool ok = m_filter ? Check(r, n, atts,
                                {{ATTR_TYPE, true}, {ATTR_NAME, true}, {ATTR_SELECTEDBY, false}, {ATTR_PLMID, false},
                                 {ATTR_DESCRIPTION, false}},
                                a)
-                       : Check(r, n.c_str(), atts,
+                       : Check(r, n, atts,
                                {{ATTR_TYPE, true}, {ATTR_NAME, true}, {ATTR_PLMID, false}, {ATTR_DESCRIPTION, false}},
                                a);
     if (!ok) return false;
     if (std::strcmp(a.Get(ATTR_TYPE), VAL_CONFIG_FEATURE) != 0)
-      return BadValue(r, n.c_str(), ATTR_TYPE, a.Get(ATTR_TYPE), "expected ConfigFeature");
+      return BadValue(r, n, ATTR_TYPE, a.Get(ATTR_TYPE), "expected ConfigFeature");
     Frame& f = Top();
     const char* name = a.Get(ATTR_NAME);
     PLMCfgEeDicoObject* option = OptionOf(*f.feature, *f.options, name);
@@ -593,11 +614,11 @@ private:
         }
       }
       if (!found)
-        return BadValue(r, n.c_str(), ATTR_SELECTEDBY, by, "expected User, Default, Rule, Dismissed or Incompatible");
+        return BadValue(r, n, ATTR_SELECTEDBY, by, "expected User, Default, Rule, Dismissed or Incompatible");
     }
     f.option = option;
     f.hasOption = true;
-    Push(OptionElem, n);
+    Push(OptionElem);
     return true;
   }
 
@@ -606,14 +627,14 @@ private:
            : t == PLMCfgEeSerialVar::SERIAL_MANUF_PLAN ? VAL_MANUF_PLAN : VAL_PRODUCT_STATE;
   }
 
-  bool StartSeries(ORXCfgXMLSaxReader& r, const std::string& n, const std::vector<ORXCfgXMLAttribute>& atts) {
+  bool StartSeries(ORXCfgXMLSaxReader& r, const char* n, const std::vector<ORXCfgXMLAttribute>& atts) {
     Attributes a;
     Frame f;
     f.kind = Series;
     f.tag = m_tag;
-    f.name = n;
+    f.name = kTagNames[m_tag];
     if (m_tag == Tag_SERIAL_SERIES || m_tag == Tag_TREE_SERIES) {
-      if (!Check(r, n.c_str(), atts, {{ATTR_TYPE, true}, {ATTR_NAME, true}}, a)) return false;
+      if (!Check(r, n, atts, {{ATTR_TYPE, true}, {ATTR_NAME, true}}, a)) return false;
       std::string type = a.Get(ATTR_TYPE), modelName = a.Get(ATTR_NAME);
       PLMCfgEeModelDico* m = FindModel(modelName);
       if (!m) return Unresolved(r, "unknown model " + Quote(modelName));
@@ -622,7 +643,7 @@ private:
         if (type == VAL_PRODUCT_STATE) t = PLMCfgEeSerialVar::SERIAL_PRODUCT_STATE;
         else if (type == VAL_UNIT) t = PLMCfgEeSerialVar::SERIAL_UNIT;
         else if (type == VAL_MANUF_PLAN) t = PLMCfgEeSerialVar::SERIAL_MANUF_PLAN;
-        else return BadValue(r, n.c_str(), ATTR_TYPE, type, "expected ProductState, Unit or ManufacturingPlan");
+        else return BadValue(r, n, ATTR_TYPE, type, "expected ProductState, Unit or ManufacturingPlan");
         f.series = SerialS;
         f.serial = m->getSeriesVariable(t);
         if (!f.serial) return Unresolved(r, "model " + Quote(modelName) + " has no " + Quote(type) + " series");
@@ -630,7 +651,7 @@ private:
         unsigned int s;
         if (type == VAL_PRODUCT_STATE) s = 18;
         else if (type == VAL_MANUF_PLAN) s = 19;
-        else return BadValue(r, n.c_str(), ATTR_TYPE, type, "expected ProductState or ManufacturingPlan");
+        else return BadValue(r, n, ATTR_TYPE, type, "expected ProductState or ManufacturingPlan");
         f.series = TreeS;
         f.tree = m->getTreeSeriesVariable(s);
         if (!f.tree) {
@@ -646,7 +667,7 @@ private:
       }
       f.seriesLabel = "series " + Quote(type) + " of model " + Quote(modelName);
     } else if (m_tag == Tag_MILESTONES_TRACK) {
-      if (!Check(r, n.c_str(), atts, {{ATTR_DISCIPLINE, true}, {"Model", false}, {ATTR_PLMID, false},
+      if (!Check(r, n, atts, {{ATTR_DISCIPLINE, true}, {"Model", false}, {ATTR_PLMID, false},
                                       {ATTR_DESCRIPTION, false}},
                  a))
         return false;
@@ -680,7 +701,7 @@ private:
       f.series = TrackS;
       f.seriesLabel = "milestone track " + Quote(discipline);
     } else {
-      if (!Check(r, n.c_str(), atts, {{"Model", false}}, a)) return false;
+      if (!Check(r, n, atts, {{"Model", false}}, a)) return false;
       if (const char* modelName = a.Get("Model")) {
         f.dateModel = FindModel(modelName);
         if (!f.dateModel) return Unresolved(r, "unknown model " + Quote(modelName));
@@ -707,7 +728,7 @@ private:
     return it == byKey.end() ? nullptr : it->second;
   }
 
-  bool StartValue(ORXCfgXMLSaxReader& r, const std::string& n, const std::vector<ORXCfgXMLAttribute>& atts) {
+  bool StartValue(ORXCfgXMLSaxReader& r, const char* n, const std::vector<ORXCfgXMLAttribute>& atts) {
     Frame& s = Top();
     bool single = m_tag == Tag_SINGLE;
     bool revisions = (s.series == SerialS && s.serial->getType() != PLMCfgEeSerialVar::SERIAL_UNIT) ||
@@ -715,17 +736,17 @@ private:
     Attributes a;
     bool ok;
     if (single)
-      ok = revisions ? Check(r, n.c_str(), atts,
+      ok = revisions ? Check(r, n, atts,
                              {{ATTR_NAME, true}, {ATTR_REVISION, true}, {ATTR_PLMID, false}, {ATTR_DESCRIPTION, false}},
                              a)
-                     : Check(r, n.c_str(), atts, {{ATTR_NAME, true}, {ATTR_PLMID, false}, {ATTR_DESCRIPTION, false}},
+                     : Check(r, n, atts, {{ATTR_NAME, true}, {ATTR_PLMID, false}, {ATTR_DESCRIPTION, false}},
                              a);
     else
-      ok = revisions ? Check(r, n.c_str(), atts,
+      ok = revisions ? Check(r, n, atts,
                              {{ATTR_FROM, true}, {ATTR_FROM_REVISION, true}, {ATTR_TO, false},
                               {ATTR_TO_REVISION, false}, {"FromPLMID", false}, {"ToPLMID", false}},
                              a)
-                     : Check(r, n.c_str(), atts,
+                     : Check(r, n, atts,
                              {{ATTR_FROM, true}, {ATTR_TO, false}, {"FromPLMID", false}, {"ToPLMID", false}}, a);
     if (!ok) return false;
     std::string from = single ? a.Get(ATTR_NAME) : a.Get(ATTR_FROM);
@@ -744,8 +765,8 @@ private:
     std::string rangeText = Quote(from) + (toText ? ".." + Quote(toText) : std::string(".."));
     if (s.series == SerialS && !revisions) {
       int lo = 0, hi = 0;
-      if (!ParseInt(from.c_str(), lo)) return BadValue(r, n.c_str(), single ? ATTR_NAME : ATTR_FROM, from, "expected a unit number");
-      if (toText && !ParseInt(toText, hi)) return BadValue(r, n.c_str(), ATTR_TO, toText, "expected a unit number");
+      if (!ParseInt(from.c_str(), lo)) return BadValue(r, n, single ? ATTR_NAME : ATTR_FROM, from, "expected a unit number");
+      if (toText && !ParseInt(toText, hi)) return BadValue(r, n, ATTR_TO, toText, "expected a unit number");
       if (toText && hi < lo) return Fail(r, "range " + rangeText + " of " + s.seriesLabel + ": From is after To");
       rc = PLMCfgEeSerialRangeNode::MakeUnitRange(*s.serial, lo, hi, toText != nullptr, node);
     } else if (revisions) {
@@ -791,15 +812,15 @@ private:
     } else {
       long long lo = 0, hi = 0;
       if (!ParseDate(from.c_str(), lo))
-        return BadValue(r, n.c_str(), single ? ATTR_NAME : ATTR_FROM, from, "expected YYYY-MM-DDThh:mm:ssZ");
+        return BadValue(r, n, single ? ATTR_NAME : ATTR_FROM, from, "expected YYYY-MM-DDThh:mm:ssZ");
       if (toText && !ParseDate(toText, hi))
-        return BadValue(r, n.c_str(), ATTR_TO, toText, "expected YYYY-MM-DDThh:mm:ssZ");
+        return BadValue(r, n, ATTR_TO, toText, "expected YYYY-MM-DDThh:mm:ssZ");
       if (toText && hi < lo) return Fail(r, "range " + rangeText + " of " + s.seriesLabel + ": From is after To");
       PLMCfgInDate d1(lo), d2(hi);
       rc = PLMCfgEeDateRangeNode::Make(d1, toText ? &d2 : nullptr, s.dateModel, node);
     }
     if (FAILED(rc) || !node) return Fail(r, "range " + rangeText + " of " + s.seriesLabel + " is refused");
-    Push(Value, n);
+    Push(Value);
     Top().nodes.push_back(node);
     return true;
   }

@@ -1,9 +1,10 @@
 #include "ORXCfgXMLModelDicoParser.h"
 
+#include <cstring>
 #include <memory>
-#include <set>
 #include <string>
 #include <tuple>
+#include <unordered_set>
 #include <vector>
 
 #include "ORXCfgXMLElementCheck.h"
@@ -32,6 +33,12 @@ typedef PLMCfgXMLV2ModelerContextImpl Facts;
 namespace {
 
 enum Kind { Root, Feature, Option, Serial, Revision, Tree, Element, Track, Milestone };
+// The element of each kind, for messages.
+const char* const kKindNames[] = {MODELDICO_ELEMENT_ROOT, ELEMENT_FEATURE,  ELEMENT_OPTION,
+                                  ELEMENT_SERIAL_SERIES,  ELEMENT_REVISION, ELEMENT_TREE_SERIES,
+                                  ELEMENT_ELEMENT,        ELEMENT_MILESTONES_TRACK, ELEMENT_MILESTONE};
+
+bool Is(const char* in_name, const char* in_element) { return std::strcmp(in_name, in_element) == 0; }
 
 // Builds one model dictionary from the events of one text. Everything it
 // makes hangs from m_dico, so dropping m_dico drops the whole read.
@@ -46,31 +53,29 @@ public:
     std::string value;
   };
   std::vector<Fact> m_facts;                                 // applied only after a good read
-  std::vector<std::pair<const PLMCfgInObject*, std::string>> m_names;
+  std::vector<const PLMCfgEeDicoObject*> m_named;            // their names are handed over after a good read
 
   bool OnStartElement(ORXCfgXMLSaxReader& r, const char* name,
                       const std::vector<ORXCfgXMLAttribute>& atts) override {
-    std::string n(name);
     if (m_kinds.empty()) {
-      if (n != MODELDICO_ELEMENT_ROOT) return UnknownElement(r, name, nullptr);
+      if (!Is(name, MODELDICO_ELEMENT_ROOT)) return UnknownElement(r, name, nullptr);
       return StartRoot(r, name, atts);
     }
     Kind parent = m_kinds.back();
-    if (parent == Root && n == ELEMENT_FEATURE) return StartFeature(r, name, atts);
-    if (parent == Root && n == ELEMENT_SERIAL_SERIES) return StartSerial(r, name, atts);
-    if (parent == Root && n == ELEMENT_TREE_SERIES) return StartTree(r, name, atts);
-    if (parent == Root && n == ELEMENT_MILESTONES_TRACK) return StartTrack(r, name, atts);
-    if (parent == Feature && n == ELEMENT_OPTION) return StartOption(r, name, atts);
-    if (parent == Serial && n == ELEMENT_REVISION) return StartRevision(r, name, atts);
-    if ((parent == Tree || parent == Element) && n == ELEMENT_ELEMENT) return StartElement(r, name, atts);
-    if (parent == Track && n == ELEMENT_MILESTONE) return StartMilestone(r, name, atts);
-    return UnknownElement(r, name, m_names_of_open.back().c_str());
+    if (parent == Feature && Is(name, ELEMENT_OPTION)) return StartOption(r, name, atts);
+    if (parent == Root && Is(name, ELEMENT_FEATURE)) return StartFeature(r, name, atts);
+    if (parent == Serial && Is(name, ELEMENT_REVISION)) return StartRevision(r, name, atts);
+    if ((parent == Tree || parent == Element) && Is(name, ELEMENT_ELEMENT)) return StartElement(r, name, atts);
+    if (parent == Track && Is(name, ELEMENT_MILESTONE)) return StartMilestone(r, name, atts);
+    if (parent == Root && Is(name, ELEMENT_SERIAL_SERIES)) return StartSerial(r, name, atts);
+    if (parent == Root && Is(name, ELEMENT_TREE_SERIES)) return StartTree(r, name, atts);
+    if (parent == Root && Is(name, ELEMENT_MILESTONES_TRACK)) return StartTrack(r, name, atts);
+    return UnknownElement(r, name, kKindNames[parent]);
   }
 
   bool OnEndElement(ORXCfgXMLSaxReader&, const char*) override {
     Kind k = m_kinds.back();
     m_kinds.pop_back();
-    m_names_of_open.pop_back();
     if (k == Element) {
       m_elementStack.pop_back();
       m_childCount.pop_back();
@@ -84,10 +89,7 @@ public:
   }
 
 private:
-  void Push(Kind k, const char* name) {
-    m_kinds.push_back(k);
-    m_names_of_open.push_back(name);
-  }
+  void Push(Kind k) { m_kinds.push_back(k); }
 
   bool ParseGuid(ORXCfgXMLSaxReader& r, const char* element, const Attributes& a, PLMCfgInGuid& out) {
     const char* text = a.Get(ATTR_ID);
@@ -98,6 +100,15 @@ private:
       return false;
     }
     return true;
+  }
+
+  // Expressions name a revision (or tree element) by its name and revision
+  // within its series, so no two of one series may share both.
+  bool NewRevisionKey(ORXCfgXMLSaxReader& r, const Attributes& a) {
+    if (m_revisionKeys.insert(std::string(a.Get(ATTR_NAME)) + '\n' + a.Get(ATTR_REVISION)).second) return true;
+    r.Fail(ORXCfgXMLStatus_Invalid, "revision " + Quote(a.Get(ATTR_NAME)) + " " + Quote(a.Get(ATTR_REVISION)) +
+                                        " is defined twice in its series");
+    return false;
   }
 
   void KeepFacts(const PLMCfgInObject* o, const Attributes& a, std::initializer_list<const char*> facts) {
@@ -129,8 +140,8 @@ private:
     m_dico.reset(new PLMCfgEeModelDico(PLMCfgInString(a.Get(ATTR_NAME)), guid));
     KeepFacts(m_dico.get(), a,
               {Facts::PLMID, Facts::Description, Facts::DisplayName, Facts::MarketingName, Facts::CurrentState});
-    m_names.emplace_back(m_dico.get(), a.Get(ATTR_NAME));
-    Push(Root, name);
+    m_named.push_back(m_dico.get());
+    Push(Root);
     return true;
   }
 
@@ -191,8 +202,8 @@ private:
       }
     }
     KeepFacts(feature, a, {Facts::PLMID, Facts::Description, Facts::DisplayName, Facts::SequenceOrder});
-    m_names.emplace_back(feature, featureName.str());
-    Push(Feature, name);
+    m_named.push_back(feature);
+    Push(Feature);
     return true;
   }
 
@@ -232,8 +243,8 @@ private:
       }
     }
     KeepFacts(option, a, {Facts::PLMID, Facts::Description, Facts::DisplayName, Facts::SequenceOrder});
-    m_names.emplace_back(option, optionName.str());
-    Push(Option, name);
+    m_named.push_back(option);
+    Push(Option);
     return true;
   }
 
@@ -252,7 +263,8 @@ private:
     }
     m_serial = m_dico->getSeriesVariable(t);
     m_sequence = 0;
-    Push(Serial, name);
+    m_revisionKeys.clear();
+    Push(Serial);
     return true;
   }
 
@@ -269,7 +281,7 @@ private:
                a))
       return false;
     PLMCfgInGuid guid;
-    if (!ParseGuid(r, name, a, guid)) return false;
+    if (!ParseGuid(r, name, a, guid) || !NewRevisionKey(r, a)) return false;
     PLMCfgEeSerialVarValue* v = nullptr;
     if (m_serial->addRevision(guid, PLMCfgInString(a.Get(ATTR_NAME)), PLMCfgInString(a.Get(ATTR_REVISION)),
                               m_sequence++, &v) != S_OK) {
@@ -278,8 +290,8 @@ private:
     }
     KeepFacts(v, a, {Facts::PLMID, Facts::Description, Facts::DisplayName, Facts::MarketingName, Facts::CurrentState});
     m_facts.push_back({v, Facts::Revision, a.Get(ATTR_REVISION)});
-    m_names.emplace_back(v, a.Get(ATTR_NAME));
-    Push(Revision, name);
+    m_named.push_back(v);
+    Push(Revision);
     return true;
   }
 
@@ -297,7 +309,8 @@ private:
     }
     m_tree = m_dico->getTreeSeriesVariable(series);
     m_rootCount = 0;
-    Push(Tree, name);
+    m_revisionKeys.clear();
+    Push(Tree);
     return true;
   }
 
@@ -311,7 +324,7 @@ private:
       return false;
     PLMCfgInGuid guid;
     unsigned char notLoaded = 0;
-    if (!ParseGuid(r, name, a, guid) || !ParseNotLoaded(r, name, a, notLoaded)) return false;
+    if (!ParseGuid(r, name, a, guid) || !ParseNotLoaded(r, name, a, notLoaded) || !NewRevisionKey(r, a)) return false;
     // The index is the element's path of ordinals (from 1) in the text.
     std::vector<unsigned int> path;
     PLMCfgEeTreeSeriesElement* parent = nullptr;
@@ -330,10 +343,10 @@ private:
     }
     KeepFacts(e, a, {Facts::PLMID, Facts::Description, Facts::DisplayName, Facts::MarketingName, Facts::CurrentState});
     m_facts.push_back({e, Facts::Revision, a.Get(ATTR_REVISION)});
-    m_names.emplace_back(e, a.Get(ATTR_NAME));
+    m_named.push_back(e);
     m_elementStack.push_back(e);
     m_childCount.push_back(0);
-    Push(Element, name);
+    Push(Element);
     return true;
   }
 
@@ -361,11 +374,11 @@ private:
       return false;
     }
     KeepFacts(track, a, {Facts::PLMID, Facts::Description, Facts::DisplayName});
-    m_names.emplace_back(track, a.Get(ATTR_NAME));
+    m_named.push_back(track);
     m_track = track;
     m_previousMilestone = nullptr;
     m_milestoneCount = 0;
-    Push(Track, name);
+    Push(Track);
     return true;
   }
 
@@ -393,15 +406,15 @@ private:
     }
     m_previousMilestone = m;
     KeepFacts(m, a, {Facts::PLMID, Facts::Description, Facts::DisplayName});
-    m_names.emplace_back(m, a.Get(ATTR_NAME));
-    Push(Milestone, name);
+    m_named.push_back(m);
+    Push(Milestone);
     return true;
   }
 
   const PLMCfgEeExpressionContext& m_context;
   std::vector<Kind> m_kinds;
-  std::vector<std::string> m_names_of_open;
-  std::set<std::string> m_guids;
+  std::unordered_set<std::string> m_guids;
+  std::unordered_set<std::string> m_revisionKeys;  // name '\n' revision, of the series being read
   PLMCfgEeSelectionVar* m_selection = nullptr;
   PLMCfgEeCategory* m_category = nullptr;
   PLMCfgEeDicoObject* m_sharedFeature = nullptr;
@@ -439,8 +452,8 @@ HRESULT ORXCfgXMLModelDicoParser::Read(const ORXUnicodeString& in_text, const PL
   PLMCfgXMLV2IModelerContext* target = made ? made.get() : io_pModelerContext;
   if (in_flag) {
     if (PLMCfgXMLV2ModelerContextImpl* facts = PLMCfgXMLV2ModelerContextImpl::cast(target)) {
-      for (const auto& n : builder.m_names) facts->SetName(n.first, n.second);
-      for (const auto& f : builder.m_facts) facts->SetFact(f.object, f.fact, f.value);
+      for (const PLMCfgEeDicoObject* o : builder.m_named) facts->SetName(o, o->getName().str());
+      for (auto& f : builder.m_facts) facts->SetFact(f.object, f.fact, std::move(f.value));
     }
   }
   if (made) io_pModelerContext = made.release();

@@ -128,8 +128,10 @@ HRESULT ORXCfgXMLSaxReader::Parse(const std::string& in_text, ORXCfgXMLSaxHandle
   XML_SetEntityDeclHandler(impl.parser, OnEntityDecl);
   m_impl = &impl;
 
-  // expat takes int lengths: feed long texts in pieces.
-  const size_t kPiece = size_t(1) << 24;
+  // One call for the whole text, so that expat reads it where it is rather
+  // than copying it into a buffer of its own; expat takes int lengths, so a
+  // text beyond INT_MAX goes in pieces.
+  const size_t kPiece = static_cast<size_t>(INT_MAX);
   size_t done = 0;
   XML_Status st = XML_STATUS_OK;
   do {

@@ -29,7 +29,7 @@ std::string PLMCfgXMLV2ModelerContextImpl::KeyOf(const PLMCfgInObject* in_object
 }
 
 void PLMCfgXMLV2ModelerContextImpl::SetFact(const PLMCfgInObject* in_object, const char* in_fact,
-                                            const std::string& in_value) {
+                                            std::string in_value) {
   if (!in_object || !in_fact) return;
   std::string key = KeyOf(in_object);
   std::string& slot = m_facts[key][in_fact];
@@ -38,11 +38,11 @@ void PLMCfgXMLV2ModelerContextImpl::SetFact(const PLMCfgInObject* in_object, con
     if (old != m_byPLMID.end() && old->second == key) m_byPLMID.erase(old);
     m_byPLMID[in_value] = key;
   }
-  slot = in_value;
+  slot = std::move(in_value);
 }
 
-void PLMCfgXMLV2ModelerContextImpl::SetName(const PLMCfgInObject* in_object, const std::string& in_name) {
-  if (in_object) m_names[KeyOf(in_object)] = in_name;
+void PLMCfgXMLV2ModelerContextImpl::SetName(const PLMCfgInObject* in_object, std::string in_name) {
+  if (in_object) m_names[KeyOf(in_object)] = std::move(in_name);
 }
 
 const std::string* PLMCfgXMLV2ModelerContextImpl::GetFact(const PLMCfgInObject* in_object,

@@ -512,3 +512,36 @@ TEST(ORXCfgExpressionKernelServicesContext, ChangeExpressionsGiveTheNamedEffecti
         << pChange->getExpr()->toString().str();
   }
 }
+
+// A second dictionary that only partly matches a held one (same identifier,
+// other name; same name, other identifier) fails the build and names both;
+// the same dictionary twice is one model.
+TEST(ORXCfgExpressionKernelServicesContext, RefusesADictionaryThatClashesWithAHeldOne) {
+  const std::string bike = std::string(" ") + kBike;
+  const struct {
+    const char* label;
+    std::string second;
+    HRESULT rc;
+    std::vector<std::string> errors;
+  } rows[] = {
+      {"same identifier, other name", "<ModelDictionary Name=\"Bicycle\" Id=\"" + std::string(kBike) + "\"/>",
+       E_INVALIDARG,
+       {"ERROR: The model dictionary Bicycle" + bike + " clashes with the model dictionary Bike" + bike +
+        " already in the context."}},
+      {"same name, other identifier", "<ModelDictionary Name=\"Bike\" Id=\"" + std::string(kCar) + "\"/>",
+       E_INVALIDARG,
+       {"ERROR: The model dictionary Bike " + std::string(kCar) + " clashes with the model dictionary Bike" + bike +
+        " already in the context."}},
+      {"the same dictionary", Data("Bike.xml").str(), S_OK, {}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    ORXCfgExpressionContext records = Dicos({"Bike.xml"});
+    records.listXMLDicos.push_back(ORXUnicodeString(row.second));
+    CfgTraceCapture capture(kChannel);
+    BuiltContext built(records);
+    EXPECT_EQ(built.rc, row.rc);
+    EXPECT_EQ(ErrorMessages(capture, kChannel), row.errors);
+    EXPECT_EQ(built.pContext != nullptr, row.rc == S_OK);
+  }
+}

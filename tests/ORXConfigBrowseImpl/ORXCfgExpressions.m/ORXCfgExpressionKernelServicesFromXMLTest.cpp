@@ -164,6 +164,22 @@ TEST(ORXCfgExpressionKernelServicesFromXML, FailuresOfOneTextPerRecord) {
                                        "the same size that the list of XML."});
     EXPECT_EQ(records[0].expressionBin, plain.expressionBin);
   }
+  // A domain outside 0..5, by each service that stores one: refused before
+  // any record is touched.
+  for (int domain : {-1, 6, 99}) {
+    const auto bad = static_cast<ORXCfgDiversityDomain>(domain);
+    const std::string error = "ERROR: Unknown diversity domain " + std::to_string(domain) + ".";
+    Records records{plain};
+    CfgTraceCapture capture(kChannel);
+    EXPECT_EQ(KS::setEffectivitiesExpressionData(BikeAndCar(), Texts{kBell}, bad, records), E_INVALIDARG);
+    EXPECT_EQ(KS::setEffectivitiesExpressionData(BikeAndCar(), ORXUnicodeString(kBell), bad, records), E_INVALIDARG);
+    Records filters;
+    EXPECT_EQ(KS::setFilterExpressionData(BikeAndCar(), Texts{kBell}, bad, CfgEffectivityView_Current, filters),
+              E_INVALIDARG);
+    EXPECT_EQ(ErrorMessages(capture, kChannel), std::vector<std::string>(3, error));
+    EXPECT_EQ(records[0].expressionBin, plain.expressionBin);
+    EXPECT_TRUE(filters.empty());
+  }
   {
     Records records;
     EXPECT_EQ(KS::setEffectivitiesExpressionData(BikeAndCar(), Texts{}, CfgDomain_ConfigChange, records), S_OK);

@@ -181,6 +181,16 @@ TEST(ORXCfgExpressionKernelServicesOperations, Failures) {
   }();
   const ORXCfgChangeRefData badUuid("C7", "", "not-a-uuid", ORXUnicodeString(""), ORXUnicodeString(""), {}, {}, {},
                                     ORXICfgChangeApplicability::OFFICIALIZED, 0);
+  // Names that no XML could carry: refused before any record is written.
+  auto named = [](std::string in_name) {
+    return ORXCfgChangeRefData(ORXUnicodeString(std::move(in_name)), "", "00000000-0000-0000-0000-0000000cc00a",
+                               ORXUnicodeString(""), ORXUnicodeString(""), {}, {}, {},
+                               ORXICfgChangeApplicability::OFFICIALIZED, 0);
+  };
+  const ORXCfgChangeRefData overlongName = named("C\xC1\x81"), nulName = named(std::string("C\0X", 3));
+  const std::vector<std::string> badName = {
+      "ERROR: The change name is not valid UTF-8 text (or holds a NUL or control character).",
+      "ERROR: Unable to compute PLMCfgEePredefEff."};
   struct Row {
     const char* label;
     const ORXCfgChangeRefData* change;  // null: the XML operand below
@@ -196,6 +206,8 @@ TEST(ORXCfgExpressionKernelServicesOperations, Failures) {
       {"unsupported kind", &c1, "", 2, {red}, 0, E_FAIL, {"ERROR: Unexpected operation type : 2"}},
       {"change that cannot be made", &badUuid, "", 0, {red}, 0, E_INVALIDARG,
        {"ERROR: ConvertStringToGuid FAILED !", "ERROR: Unable to compute PLMCfgEePredefEff."}},
+      {"change name of invalid UTF-8", &overlongName, "", 0, {red}, 0, E_INVALIDARG, badName},
+      {"change name with a NUL", &nulName, "", 0, {red}, 0, E_INVALIDARG, badName},
       {"target is no effectivity", &c1, "", 0, {change}, 0, E_FAIL,
        {"ERROR : it is unexpected to perform an operation with a change on another object than effectivity."}},
       {"no domain 2 nor 4", &c1, "", 0, {variantOnly}, 0, E_FAIL,

@@ -444,8 +444,7 @@ Bytes RichBinary(TestContext& t) {
     c.build(t, one);
     for (const auto& e : *one.map) {
       PLMCfgInObject* v = nullptr;
-      int domain = static_cast<const PLMCfgInIntHolder*>(e.key)->getValue();
-      if (m.map->ContainsKey(*e.key)) domain += 10 * (m.map->GetLength() + 1);
+      const int domain = m.map->GetLength();  // each case under its own domain, 0 to 5
       one.map->Remove(*e.key, v);
       m.Put(domain, static_cast<PLMCfgEeExpression*>(v));
       break;
@@ -507,7 +506,7 @@ TEST_F(BinaryExprParser, CorruptedBuffersAreRefused) {
       {"entry count beyond the limit", [entries](Bytes& b) { PutU32(b, entries, 65); }, true},
       {"entry length beyond the bytes", [entries](Bytes& b) { PutU32(b, entries + 8, 0xFFFFFFF0u); }, true},
       {"domains out of order",
-       [entries](Bytes& b) { PutU32(b, entries + 4, 0x7FFFFFFF); }, true},
+       [entries](Bytes& b) { PutU32(b, entries + 4, 5); }, true},  // before the entry of domain 1
       {"unknown record class", [record](Bytes& b) { b[record] = 7; }, true},
       {"record of another kind than the tag", [](Bytes& b) { std::memcpy(b.data(), "cbe", 3); }, false},
   };
@@ -531,6 +530,106 @@ TEST_F(BinaryExprParser, CorruptedBuffersAreRefused) {
       ASSERT_TRUE(hr == S_OK || hr == E_FAIL) << i;
       ASSERT_EQ(read.map != nullptr, hr == S_OK) << i;
     }
+  }
+}
+
+// Effectivity bytes made field by field from the documented layout: objects
+// 0 Red, 1 Bike, 2 CHG-1; each entry's record holds the global criteria Red,
+// Bike's criteria (Red) once per listed model and, when asked, the operation
+// header with the count given.
+struct HandMade {
+  std::vector<int32_t> domains{2};
+  int32_t domainField = 2;
+  int modelListings = 1;
+  uint32_t optionPayload = 4;  // bytes the option node claims
+  bool operations = true;
+  uint32_t operationCount = 1;
+
+  Bytes Write() const {
+    Bytes body;
+    auto u8 = [&](unsigned v) { body.push_back(static_cast<unsigned char>(v)); };
+    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) u8((v >> (8 * i)) & 0xFF); };
+    auto object = [&](unsigned kind, unsigned char tag) {
+      u8(kind);
+      u8(0);
+      const PLMCfgInGuid guid = Guid(tag);
+      body.insert(body.end(), guid.getArray(), guid.getArray() + 16);
+    };
+    u32(3);
+    object(3, 11);
+    object(1, 1);
+    object(12, 60);
+    u32(static_cast<uint32_t>(domains.size()));
+    for (int32_t d : domains) {
+      Bytes record;
+      body.swap(record);  // the record is written into body, then moved back
+      u8(1);
+      u32(static_cast<uint32_t>(domainField));
+      auto redNode = [&] {
+        u8(5);
+        u32(optionPayload);
+        u32(0);
+        for (uint32_t i = 4; i < optionPayload; ++i) u8(0);
+      };
+      u8(1);
+      redNode();
+      u32(static_cast<uint32_t>(modelListings));
+      for (int m = 0; m < modelListings; ++m) {
+        u32(1);
+        redNode();
+      }
+      u8(operations ? 1 : 0);
+      if (operations) {
+        u32(operationCount);
+        for (uint32_t k = 0; k < operationCount; ++k) {
+          u8(0);
+          u32(2);
+          u8(0);
+        }
+      }
+      body.swap(record);
+      u32(static_cast<uint32_t>(d));
+      u32(static_cast<uint32_t>(record.size()));
+      body.insert(body.end(), record.begin(), record.end());
+    }
+    Bytes bytes{'e', 'b', 'e', 1, 0, 0, 0, 0, 0, 0, 0, 0};
+    bytes.insert(bytes.end(), body.begin(), body.end());
+    Reseal(bytes);
+    return bytes;
+  }
+};
+
+// Stored forms that break one rule of the format each: every one is refused
+// and hands nothing out, while the well-formed original reads.
+TEST_F(BinaryExprParser, MalformedStoredFormsAreRefused) {
+  {
+    ReadMap read;
+    ASSERT_EQ(ReadBytes(HandMade().Write(), b.ctx.get(), read), S_OK);
+    auto* eff = PLMCfgEeEffectivityExpression::cast(read.map->Get(PLMCfgInIntHolder(2)));
+    ASSERT_NE(eff, nullptr);
+    EXPECT_EQ(eff->getAllModelCriteria().size(), 1u);
+    ASSERT_NE(eff->getOperationStack(), nullptr);
+    EXPECT_EQ(eff->getOperationStack()->GetLength(), 1);
+  }
+  const struct {
+    const char* name;
+    std::function<void(HandMade&)> apply;
+  } cases[] = {
+      {"two entries of one domain", [](HandMade& h) { h.domains = {2, 2}; }},
+      {"entries in descending order", [](HandMade& h) { h.domains = {4, 2}; }},
+      {"entry domain -1", [](HandMade& h) { h.domains = {-1}; }},
+      {"entry domain 6", [](HandMade& h) { h.domains = {6}; }},
+      {"effectivity domain field 99", [](HandMade& h) { h.domainField = 99; }},
+      {"one model listed twice", [](HandMade& h) { h.modelListings = 2; }},
+      {"node length beyond its payload", [](HandMade& h) { h.optionPayload = 5; }},
+      {"operation flag with a count of 0", [](HandMade& h) { h.operationCount = 0; }},
+  };
+  for (const auto& c : cases) {
+    HandMade h;
+    c.apply(h);
+    ReadMap read;
+    EXPECT_EQ(ReadBytes(h.Write(), b.ctx.get(), read), E_FAIL) << c.name;
+    EXPECT_EQ(read.map, nullptr) << c.name;
   }
 }
 

@@ -2,6 +2,7 @@
 // valuated domains, and every truncation and a table of corrupted buffers refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -141,6 +142,33 @@ TEST(PLMCfgCompiledBinaryParser, CorruptedBuffersAreRefused) {
   longer.push_back(0);
   std::unique_ptr<PLMCfgInObject> o;
   EXPECT_EQ(ReadBack(longer, o), E_UNABLE_TO_READ_COMPILED_FORM);
+
+  // Fields inside the entries, found by their encoding: the first entry's
+  // domain, and the open range [4..) of criterion 3, whose upper value must
+  // be written as zero.
+  auto find = [&](const std::vector<unsigned char>& in_needle) {
+    auto at = std::search(good.begin(), good.end(), in_needle.begin(), in_needle.end());
+    EXPECT_NE(at, good.end());
+    return static_cast<size_t>(at - good.begin());
+  };
+  const size_t openRange = find({3, 0, 0, 0, 3, 1, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  const size_t firstEntry = find({2, 0, 0, 0, 0, 2, 0, 0, 0});  // domain 2, view 0, two changes
+  const struct {
+    const char* what;
+    size_t offset;
+    std::vector<unsigned char> value;
+  } entryRows[] = {
+      {"open upper bound with an upper value", openRange + 25, {1}},
+      {"entry domain 6", firstEntry, {6}},
+      {"entry domain -1", firstEntry, {0xFF, 0xFF, 0xFF, 0xFF}},
+  };
+  for (const auto& r : entryRows) {
+    std::vector<unsigned char> b = good;
+    std::copy(r.value.begin(), r.value.end(), b.begin() + static_cast<long>(r.offset));
+    FixCrc(b);
+    EXPECT_EQ(ReadBack(b, o), E_UNABLE_TO_READ_COMPILED_FORM) << r.what;
+    EXPECT_FALSE(o) << r.what;
+  }
 }
 
 // Content that breaks the invariants is refused on write and, written by
@@ -162,6 +190,9 @@ TEST(PLMCfgCompiledBinaryParser, InvalidContentIsRefused) {
       {"other-models function with a model", [](PLMCfgFltEffectivity& e) { e.Entries()[0].models[0].model = G(8); }},
       {"criterion index", [](PLMCfgFltEffectivity& e) { e.Entries()[0].models[1].sop[0][7].criterion = 8; }},
       {"view of a single-view binary", [](PLMCfgFltEffectivity& e) { e.SetCompiledView(1); }},
+      {"domain beyond 5", [](PLMCfgFltEffectivity& e) {
+         for (auto& en : e.Entries()) if (en.domain == 5) en.domain = 6;
+       }},
   };
   for (const Row& r : rows) {
     PLMCfgFltEffectivity e = Sample();

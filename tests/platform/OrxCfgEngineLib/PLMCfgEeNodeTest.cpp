@@ -1,9 +1,24 @@
 // Criteria nodes: the range factories' checks, text forms, copies and the
 // counting of handles.
 #include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <functional>
 
 #include "EngineTestModels.h"
+#include "PLMCfgBinaryExprData.h"
+#include "PLMCfgBinaryExprParser.h"
+#include "PLMCfgBioBuffer.h"
+#include "PLMCfgBioBufferOut.h"
+#include "PLMCfgEeConfig.h"
+#include "PLMCfgEeEffectivityExpression.h"
 #include "PLMCfgEeFilterExpression.h"
+#include "PLMCfgEeSemanticServices.h"
+#include "PLMCfgExpressionDBDataServices.h"
+#include "PLMCfgInIntHolder.h"
+#include "PLMCfgInMap.h"
+#include "PLMCfgInSet.h"
+#include "PLMCfgPLMModelExprDataMgr.h"
 
 using namespace engine_test;
 
@@ -132,6 +147,86 @@ TEST(PLMCfgEeFilterExpression, SelectionsAndEvolutionValues) {
   filter.m_view = 1;
   std::unique_ptr<PLMCfgEeExpression> copy(filter.clone());
   EXPECT_EQ(copy->toString(), S("Filter Bike view=1: Color:Red(User), Extras:Radio(Dismissed); Bike.Unit[7..7]"));
+}
+
+// Runs in_body on a thread with a 256 KB stack, as a caller's thread may have.
+void OnSmallStack(const std::function<void()>& in_body) {
+  pthread_attr_t attr;
+  ASSERT_EQ(pthread_attr_init(&attr), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attr, 256 * 1024), 0);
+  pthread_t thread;
+  auto run = [](void* in_arg) -> void* {
+    (*static_cast<const std::function<void()>*>(in_arg))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attr, run, const_cast<std::function<void()>*>(&in_body)), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+}
+
+PLMCfgEeNodeRef NotChain(const PLMCfgEeNodeRef& in_leaf, int in_depth) {
+  PLMCfgEeNodeRef n = in_leaf;
+  for (int i = 1; i < in_depth; ++i) n = PLMCfgEeNodeRef(new PLMCfgEeNot(n));
+  return n;
+}
+
+// Criteria nested 50 000 deep are copied, compared, written as text and
+// destroyed without recursion; every walker that recurses refuses them
+// with a failure code. Criteria at the stored forms' limit still work.
+TEST(PLMCfgEeNode, DeepCriteriaAreSafeOnASmallStack) {
+  TwoModels m;
+  OnSmallStack([&m] {
+    const int deep = 50000;
+    PLMCfgEeNodeRef chain = NotChain(m.OptionLeaf(G_RED), deep);
+    PLMCfgEeNodeRef andChain = m.OptionLeaf(G_RED);
+    for (int i = 1; i < deep; ++i) andChain = PLMCfgEeNodeRef(new PLMCfgEeAnd(m.OptionLeaf(G_BLUE), andChain));
+    PLMCfgEeNodeRef copy = chain->clone();
+    EXPECT_TRUE(copy->isSameAs(*chain));
+    EXPECT_TRUE(andChain->clone()->isSameAs(*andChain));
+    EXPECT_FALSE(copy->isSameAs(*andChain));
+    const std::string text = copy->toString().str();
+    EXPECT_EQ(text.size(), 4u * (deep - 1) + std::string("Color:Red").size());
+    EXPECT_EQ(text.substr(text.size() - 13), "NOT Color:Red");
+    EXPECT_EQ(PLMCfgEeNode::CheckDepth(*chain), E_INVALIDARG);
+    EXPECT_EQ(PLMCfgEeNode::CheckDepth(*andChain), E_INVALIDARG);
+
+    auto* eff = new PLMCfgEeEffectivityExpression();
+    eff->setModelCriteria(*m.bike, chain);
+    PLMCfgInMap map(PLMCfgInIntHolder::sType(), PLMCfgEeExpression::sType());
+    ASSERT_EQ(map.Put(PLMCfgInIntHolder(2), eff), S_OK);
+    PLMCfgInSet dicos(PLMCfgEeModelDico::sType());
+    EXPECT_EQ(PLMCfgEeSemanticServices::Develop(*eff), E_INVALIDARG);
+    EXPECT_EQ(PLMCfgEeSemanticServices::TransformToView(*eff, 1, dicos, nullptr), E_INVALIDARG);
+    PLMCfgBinaryExprData data;
+    EXPECT_EQ(PLMCfgPLMModelExprDataMgr::ComputeBinaryExprData(map, m.ctx, data, 0, 0), E_INVALIDARG);
+    PLMCfgBioBufferOut out;
+    EXPECT_EQ(PLMCfgBinaryExprParser::Write(map, data, out, 1), E_INVALIDARG);
+    EXPECT_EQ(PLMCfgExpressionDBDataServices::ComputeCompiledBinary(map, out, dicos, 1), E_INVALIDARG);
+    EXPECT_EQ(out.GetSize(), 0u);
+    map.DeleteAll();
+
+    // At the limit: stored, read back and computed on.
+    auto* atLimit = new PLMCfgEeEffectivityExpression();
+    atLimit->setModelCriteria(*m.bike, NotChain(m.OptionLeaf(G_RED), PLMCfgEe_MaxCriteriaDepth));
+    PLMCfgInMap limitMap(PLMCfgInIntHolder::sType(), PLMCfgEeExpression::sType());
+    ASSERT_EQ(limitMap.Put(PLMCfgInIntHolder(2), atLimit), S_OK);
+    PLMCfgBinaryExprData limitData;
+    PLMCfgBioBufferOut written;
+    EXPECT_EQ(PLMCfgBinaryExprParser::Write(limitMap, limitData, written, 1), S_OK);
+    PLMCfgBioBufferOut compiled;
+    EXPECT_EQ(PLMCfgExpressionDBDataServices::ComputeCompiledBinary(limitMap, compiled, dicos, 1), S_OK);
+    EXPECT_EQ(PLMCfgEeSemanticServices::Simplify(*atLimit), S_OK);
+    limitMap.DeleteAll();
+    PLMCfgBinaryExprData read;
+    read.m_pBinaryExpression = new PLMCfgBioBuffer(written.GetData(), written.GetSize());
+    read.createVolatileCriteriaList(m.ctx);
+    PLMCfgInMap* back = nullptr;
+    EXPECT_EQ(PLMCfgBinaryExprParser::Read(read, back), S_OK);
+    if (back) {
+      back->DeleteAll();
+      delete back;
+    }
+  });
 }
 
 }  // namespace

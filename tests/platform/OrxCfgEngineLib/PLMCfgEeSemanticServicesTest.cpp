@@ -172,3 +172,42 @@ TEST(PLMCfgEeSemanticServices, CompiledBinaryNamesTheChangesUsed) {
 }
 
 }  // namespace
+
+namespace {
+
+// The projected view applies the operations of defined changes only: a
+// change that is not defined (a DWS entry) leaves the effectivity as it is,
+// while the same change defined cuts it.
+TEST(PLMCfgEeSemanticServices, AnUndefinedChangeDoesNotApplyInTheProjectedView) {
+  World w;
+  auto change = [&w](unsigned char in_tag, bool in_defined) {
+    auto* c = in_defined ? new PLMCfgEePredefEff(S("Def"), Guid(in_tag), PLMCfgEePredefEff::UNPUBLISHED,
+                                                 PLMCfgEePredefEff::TYPE_GLOBAL)
+                         : new PLMCfgEePredefEff(S("Undef"), Guid(in_tag), static_cast<unsigned char>(0),
+                                                 PLMCfgEePredefEff::TYPE_GLOBAL);
+    auto* x = new PLMCfgEeChangeExpression();
+    x->setGlobalCriteria(Opt(w, 0));
+    EXPECT_EQ(c->setExpr(x), S_OK);
+    EXPECT_EQ(w.ctx.AddChangeRef(c), S_OK);
+    return c;
+  };
+  PLMCfgEePredefEff* undefined = change(90, false);
+  PLMCfgEePredefEff* defined = change(91, true);
+  ASSERT_FALSE(undefined->isDefined());
+  PLMCfgInSet dicos(PLMCfgEeModelDico::sType());
+  auto projected = [&](PLMCfgEePredefEff* in_cut) {
+    PLMCfgEeEffectivityExpression e;
+    e.setGlobalCriteria(Or2(Opt(w, 0), Opt(w, 1)));
+    if (in_cut) {
+      EXPECT_EQ(e.addOperation(PLMCfgEeExpressionOperation::CUT, in_cut, 0), S_OK);
+    }
+    EXPECT_EQ(PLMCfgEeSemanticServices::TransformToView(e, 2, dicos, nullptr), S_OK);
+    const std::string text = e.toString().str();
+    return text.substr(0, text.find(" ops:"));
+  };
+  const std::string plain = projected(nullptr);
+  EXPECT_EQ(projected(undefined), plain);
+  EXPECT_NE(projected(defined), plain);
+}
+
+}  // namespace

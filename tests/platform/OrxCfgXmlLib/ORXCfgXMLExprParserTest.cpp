@@ -529,6 +529,16 @@ TEST_F(Fixture, RefusesBadTextsWithPositionMessageAndNothingBuilt) {
     EXPECT_EQ(c.column, err.column) << c.what;
     EXPECT_EQ(c.message, err.message.str()) << c.what;
   }
+  // Diversity domains are 0 to 5.
+  for (const char* domain : {"-1", "6", "99"}) {
+    PLMCfgEeExpression* expr = nullptr;
+    PLMCfgXMLV2ParserError err;
+    EXPECT_EQ(E_INVALIDARG, Read(std::string("<EffectivityExpression Domain=\"") + domain + "\"/>", expr, err));
+    EXPECT_EQ(nullptr, expr);
+    EXPECT_EQ(std::string("bad value \"") + domain +
+                  "\" of attribute \"Domain\" on \"EffectivityExpression\": expected 0 to 5",
+              err.message.str());
+  }
   // With the Model attribute the same feature reads as that model's.
   PLMCfgEeExpression* expr = nullptr;
   PLMCfgXMLV2ParserError err;

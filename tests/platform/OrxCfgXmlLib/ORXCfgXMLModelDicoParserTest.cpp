@@ -221,6 +221,14 @@ TEST(ORXCfgXMLModelDicoParser, RefusesBadTextsWithPositionAndNothingBuilt) {
            "\" Date=\"2026-02-30T00:00:00Z\"/>\n  </MilestonesTrack>\n",
        3, 3, 5, "bad value \"2026-02-30T00:00:00Z\" of attribute \"Date\" on \"Milestone\": expected YYYY-MM-DDThh:mm:ssZ"},
       {"malformed", "  <Feature Name=\"C\" Name=\"D\"/>\n", 1, 2, 21, "malformed XML: duplicate attribute"},
+      {"revision twice",
+       "  <SerialSeries Type=\"ProductState\">\n    <Revision Name=\"Car\" Revision=\"A\" Id=\"" + Id(31) +
+           "\"/>\n    <Revision Name=\"Car\" Revision=\"A\" Id=\"" + Id(32) + "\"/>\n  </SerialSeries>\n",
+       3, 4, 5, "revision \"Car\" \"A\" is defined twice in its series"},
+      {"tree element twice",
+       "  <TreeSeries Type=\"ManufacturingPlan\">\n    <Element Name=\"MP\" Revision=\"1\" Id=\"" + Id(41) +
+           "\">\n      <Element Name=\"MP\" Revision=\"1\" Id=\"" + Id(42) + "\"/>\n    </Element>\n  </TreeSeries>\n",
+       3, 4, 7, "revision \"MP\" \"1\" is defined twice in its series"},
   };
   for (const auto& c : cases) {
     PLMCfgEeExpressionContext ctx;

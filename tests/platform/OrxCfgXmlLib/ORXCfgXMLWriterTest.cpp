@@ -77,6 +77,8 @@ TEST(ORXCfgXMLWriter, RefusesBadInputAndWrongStatesWithoutWriting) {
   EXPECT_EQ(E_INVALIDARG, w.WriteStartElement("1bad", {}));
   EXPECT_EQ(E_INVALIDARG, w.WriteStartElement("A", {{"x", "1"}, {"x", "2"}}));
   EXPECT_EQ(E_INVALIDARG, w.WriteStartElement("A", {{"x", "\xC3\x28"}}));  // invalid UTF-8
+  EXPECT_EQ(E_INVALIDARG, w.WriteStartElement("A", {{"x", "\xC1\x81"}}));  // overlong 'A'
+  EXPECT_EQ(E_INVALIDARG, w.WriteStartElement("A", {{"x", "\xE0\x80\x81"}}));  // overlong, three bytes
   EXPECT_EQ(E_INVALIDARG, w.WriteStartElement("A", {{"x", std::string("\x01", 1)}}));
   EXPECT_EQ(E_INVALIDARG, w.WriteStartElement("A", {{"", "v"}}));
   ASSERT_EQ(S_OK, w.WriteStartElement("A", {}));

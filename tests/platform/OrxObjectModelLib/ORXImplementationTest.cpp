@@ -40,6 +40,24 @@ static ORXBaseUnknown* CreateGreedy(ORXBaseUnknown*) { throw std::bad_alloc(); }
 static const bool g_greedyRegistered =
     ORXFillDictionary(TestOther::MetaObject(), ITestGreedy::MetaObject(), &CreateGreedy, nullptr, 1).IsRegistered();
 
+// A data extension of TestOther whose creation function hands out an object
+// that is already the extension of another object (the review of a donor).
+class ITestClingy : public ORXBaseUnknown {
+  ORX_DECLARE_INTERFACE(ITestClingy, ORXBaseUnknown)
+};
+ORX_DEFINE_IID(ITestClingy)
+
+static ORXBaseUnknown* g_donorReview = nullptr;
+static ORXBaseUnknown* CreateClingy(ORXBaseUnknown*) {
+  g_donorReview->AddRef();
+  return g_donorReview;
+}
+static const ORXInterfaceEntry s_clingyInterfaces[] = {ORX_INTERFACE_ENTRY(ITestClingy, CreateClingy)};
+static const ORXClassDescription s_clingyClass = {
+    "TestClingy", ORXTypeOfClass_DataExtension, &ITestClingy::MetaObject, "TestOther", "TestComponent",
+    sizeof(ORXBaseUnknown), s_clingyInterfaces, 1, nullptr};
+static const bool g_clingyRegistered = ORXClassRegistration(s_clingyClass).IsComplete();
+
 namespace {
 
 class ORXImplementationTest : public ::testing::Test {
@@ -221,6 +239,27 @@ TEST_F(ORXImplementationTest, OutOfMemoryWhileMakingAnAnswerIsReported) {
   });
   EXPECT_EQ(object->CoreRefCount(), 1u);
   EXPECT_EQ(other->CoreRefCount(), 1u);
+}
+
+// An extension object that already extends another cannot serve a second
+// object: E_FAIL, nothing handed out, and both objects as they were.
+TEST_F(ORXImplementationTest, ACreatedExtensionThatExtendsAnotherObjectGivesEFail) {
+  ASSERT_TRUE(g_clingyRegistered);
+  auto donor = ORXRefPtr<TestObject>::Adopt(new TestObject);
+  ORXRefPtr<ITestReview> review;
+  ASSERT_EQ(donor->QueryInterface(IID_ITestReview, getter_AddRefs(review)), S_OK);
+  review->AddReview();
+  g_donorReview = review.get();
+  auto other = ORXRefPtr<TestOther>::Adopt(new TestOther);
+  CheckRoutes(*other, {{"extension made by the creation function", &IID_ITestClingy, E_FAIL, false, nullptr, 0},
+                       {"its own interfaces still", &IID_ITestThird, S_OK, true, ThirdOf, 30}});
+  EXPECT_EQ(other->CoreRefCount(), 1u);
+  EXPECT_EQ(donor->CoreRefCount(), 2u);  // the object and the reference on its review
+  ORXRefPtr<ITestMain> main;
+  ASSERT_EQ(review->QueryInterface(IID_ITestMain, getter_AddRefs(main)), S_OK);
+  EXPECT_EQ(main.get(), static_cast<ITestMain*>(donor.get())) << "the review still extends the donor";
+  EXPECT_EQ(review->Reviews(), 1);
+  g_donorReview = nullptr;
 }
 
 }  // namespace
