@@ -9,6 +9,9 @@
 //
 // Depth: no recursion grows with the input; the ISOP keeps its intervals on
 // an explicit stack (the BDD operations it calls are the manager's).
+//
+// Collection: a manager that collects automatically does not collect while
+// these run (its setting is restored on return); refs given and made stay.
 #include <cstddef>
 #include <vector>
 

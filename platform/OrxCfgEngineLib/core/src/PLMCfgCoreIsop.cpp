@@ -21,6 +21,24 @@ struct IsopPart {
   uint32_t cubes = 0;  // cover node: 0 no cube, 1 the empty cube, else m_nodes[id]
 };
 
+// A ref that names a node of mgr (a terminal, or a node not freed).
+bool Live(const BddManager& mgr, BddRef f) {
+  return f.IsValid() && (mgr.IsTerminal(f) || mgr.Top(f) < mgr.VarCount());
+}
+
+// Turns the manager's automatic collection off for a scope.
+class NoCollection {
+public:
+  explicit NoCollection(BddManager& mgr) : m_mgr(mgr), m_was(mgr.AutoCollect()) { mgr.SetAutoCollect(false); }
+  ~NoCollection() { m_mgr.SetAutoCollect(m_was); }
+  NoCollection(const NoCollection&) = delete;
+  NoCollection& operator=(const NoCollection&) = delete;
+
+private:
+  BddManager& m_mgr;
+  bool m_was;
+};
+
 // f and not g, without the complement of g.
 BddRef AndNot(BddManager& mgr, BddRef f, BddRef g) { return mgr.AndNot(f, g); }
 
@@ -833,9 +851,10 @@ HRESULT ComputeIsop(BddManager& mgr, BddRef in_lower, BddRef in_upper, size_t in
                     std::vector<BitCube>& out_cubes, BddRef* out_cover) {
   out_cubes.clear();
   if (out_cover) *out_cover = BddRef();
-  if (!in_lower.IsValid() || !in_upper.IsValid() || in_lower.Id() >= mgr.InternalNodes() + 2 ||
-      in_upper.Id() >= mgr.InternalNodes() + 2)
-    return E_INVALIDARG;
+  if (!Live(mgr, in_lower) || !Live(mgr, in_upper)) return E_INVALIDARG;
+  // The run keeps refs across operations without protecting them: no
+  // automatic collection while it runs.
+  NoCollection pause(mgr);
   BddRef outside = AndNot(mgr, in_lower, in_upper);
   if (!outside.IsValid()) return mgr.LastStatus();
   if (outside != mgr.False()) return E_INVALIDARG;
@@ -872,6 +891,7 @@ HRESULT ComputeRowSop(const Encoding& in_encoding, BddManager& mgr, const Formul
                       size_t in_maxCubes, std::vector<SemanticCube>& out_cubes) {
   out_cubes.clear();
   if (!in_formula.IsValid(in_root)) return E_INVALIDARG;
+  NoCollection pause(mgr);  // the overlapping rows' BDDs are kept across operations
   try {
     std::vector<GroupCube> cubes;
     HRESULT hr = RowCover(in_encoding, mgr, in_formula, in_root, in_maxCubes, cubes);

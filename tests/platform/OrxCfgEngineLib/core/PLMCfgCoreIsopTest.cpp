@@ -199,3 +199,21 @@ TEST(PLMCfgCoreIsop, RowsOfTheFormulaAreTheCoverWhenTheyCanBe) {
   EXPECT_EQ(E_OUTOFMEMORY, ComputeSemanticSop(fx.enc, mgr, b, f, wide, 3, sop));
   EXPECT_TRUE(sop.empty());
 }
+
+TEST(PLMCfgCoreIsop, RunsOnACollectingManager) {
+  // f made after garbage, then the garbage collected: f's id lies beyond the
+  // nodes held, and the cover's own intermediate refs must not be freed.
+  BddManager mgr(8);
+  mgr.SetAutoCollect(true);
+  for (BddVar v = 0; v + 1 < 8; ++v) mgr.Xor(mgr.Var(v), mgr.Var(v + 1));
+  BddRef f = mgr.Or(mgr.And(mgr.Var(6), mgr.Var(0)), mgr.Var(7));
+  mgr.Protect(f);
+  EXPECT_LT(0u, mgr.Collect());
+  std::vector<BitCube> cubes;
+  BddRef cover;
+  ASSERT_EQ(S_OK, ComputeIsop(mgr, f, f, 10, cubes, &cover));
+  EXPECT_EQ(2u, cubes.size());
+  EXPECT_EQ(f, cover);
+  EXPECT_TRUE(mgr.AutoCollect());
+  mgr.Unprotect(f);
+}
