@@ -5,6 +5,10 @@
 //   static ORXCfgTrackedClass s_tracked("ORXCfgFoo");
 //   ORXCfgFoo::ORXCfgFoo() { s_tracked.Constructed(this, &ORXCfgFoo::MetaObject); }
 //   ORXCfgFoo::~ORXCfgFoo() { s_tracked.Destroyed(this); }
+//   unsigned long ORXCfgFoo::AddRef() {   // for a class whose references are tracked too
+//     s_tracked.Referenced(this, ORXOmxMlkTracker::Call_AddRef, CoreRefCount());
+//     return CoreAddRef();
+//   }
 //
 // The first construction in the process makes the class's meta class and
 // registers the class with the tracker; every construction then increments
@@ -31,6 +35,10 @@ public:
   }
   void Destroyed(const void* in_pObject) const {
     ORXOmxMlkTracker::ReportDestruction(m_classId.load(std::memory_order_acquire), in_pObject);
+  }
+  // An AddRef or Release about to count on the object, whose count is in_count.
+  void Referenced(const void* in_pObject, ORXOmxMlkTracker::ReferenceCall in_call, unsigned long in_count) const {
+    ORXOmxMlkTracker::ReportReference(m_classId.load(std::memory_order_acquire), in_pObject, in_call, in_count);
   }
   // The tracker's id of the class; 0 before its first construction.
   int ClassId() const { return m_classId.load(std::memory_order_acquire); }

@@ -26,8 +26,9 @@
 //   written by a guard, so also when an exception leaves the method;
 // - body lines and value dumps are level 0 with their own line number;
 // - entry, body, value, result and exit lines are formatted only after
-//   IsActivated passed (each tested for itself); the error pair is always
-//   handed to the channel;
+//   IsActivated passed (each tested for itself); the error pair, and the few
+//   body lines written with ORX_CFG_TRACE_ALWAYS, are always handed to the
+//   channel;
 // - the result line is "rc" and the table's name, or " unknown HRESULT (",
 //   the code as a signed long, ")".
 // Tracing never changes a result: no trace call's outcome is looked at.
@@ -231,6 +232,14 @@ void WriteEnum(PLMCfgInTraceClass& io_channel, const char* in_name, int in_value
       CfgTrace->beginTrace(0) << pieces;                                                 \
       CfgTrace->endTraceWithLineNumber(0, __LINE__, CfgTraceBaseName);                   \
     }                                                                                    \
+  } while (0)
+
+// Body line handed to the channel whether or not it is activated, for a
+// diagnostic that must be seen as an error is.
+#define ORX_CFG_TRACE_ALWAYS(pieces)                                                     \
+  do {                                                                                   \
+    CfgTrace->beginTrace(0) << pieces;                                                   \
+    CfgTrace->endTraceWithLineNumber(0, __LINE__, CfgTraceBaseName);                     \
   } while (0)
 
 // Error pair, written whether or not the channel is activated: GetError(),
