@@ -1,9 +1,12 @@
 #include "ORXCfgModelerToEngineContext.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
+#include "ORXCfgAttributeNames.h"
 #include "ORXCfgBasicInfraServices.h"
 #include "ORXCfgBrowseServices.h"
 #include "ORXCfgEeExpressionModelerContextImpl.h"
@@ -13,19 +16,30 @@
 #include "ORXCfgTrace.h"
 #include "ORXCfgTypesConversionServices.h"
 #include "ORXICfgConfigurationFeature.h"
+#include "ORXICfgConfigurationFeatureUsage.h"
 #include "ORXICfgConfigurationOptionFeature.h"
 #include "ORXICfgConfigurationOptionFeatureUsage.h"
 #include "ORXICfgDictionary.h"
+#include "ORXICfgManufacturingPlan.h"
+#include "ORXICfgMilestone.h"
 #include "ORXICfgModel.h"
+#include "ORXICfgPrivateAttrAccess.h"
 #include "ORXICfgPrivateModelLoadingStatus.h"
+#include "ORXICfgProductState.h"
+#include "ORXICfgTrack.h"
 #include "ORXPLMIDHashTable.h"
 #include "ORXRefPtr.h"
 #include "PLMCfgEeCatOptionVar.h"
 #include "PLMCfgEeCategory.h"
 #include "PLMCfgEeDicoObject.h"
+#include "PLMCfgEeMilestone.h"
+#include "PLMCfgEeMilestonesVar.h"
 #include "PLMCfgEeModelDico.h"
 #include "PLMCfgEeSelectionValue.h"
 #include "PLMCfgEeSelectionVar.h"
+#include "PLMCfgEeSerialVarValue.h"
+#include "PLMCfgEeTreeSeriesElement.h"
+#include "PLMCfgEeTreeSeriesVar.h"
 #include "PLMCfgInAddRefPtrHolder.h"
 #include "PLMCfgInIntHolder.h"
 #include "PLMCfgInObjectPtr.h"
@@ -393,7 +407,7 @@ HRESULT ORXCfgModelerToEngineContext::AddModelCriteria(const ORXICfgModel& in_mo
     }
 
     if (pPaired) {  // a known model: only its loading status grows
-      const PLMCfgEeModelDico* pKnown = PLMCfgEeModelDico::cast(pPaired);
+      PLMCfgEeModelDico* pKnown = PLMCfgEeModelDico::cast(pPaired);
       if (!pKnown) {
         ORX_CFG_TRACE_ERROR("ERROR : unexpected type registered for ORXICfgModel : cast failed");
         return E_FAIL;
@@ -408,10 +422,12 @@ HRESULT ORXCfgModelerToEngineContext::AddModelCriteria(const ORXICfgModel& in_mo
         ORX_CFG_TRACE_ERROR("ERROR : unexpected type in map, cast failed for loading status.");
         return E_FAIL;
       }
-      bool grew = false;
+      ORXRawCollint gained;
       for (int pos = 1; pos <= m_LoadedCriteria.Size(); ++pos)
-        if (pStatus->Put(PLMCfgInIntHolder(m_LoadedCriteria[pos])) == S_OK) grew = true;
-      return grew ? S_OK : S_FALSE;
+        if (pStatus->Put(PLMCfgInIntHolder(m_LoadedCriteria[pos])) == S_OK) gained.Append(m_LoadedCriteria[pos]);
+      if (gained.Size() == 0) return S_FALSE;
+      // Without its series, every state or plan of a gained kind would be refused.
+      return EnableSeries(in_model, *pKnown, gained);
     }
 
     ORXUnicodeString modelName;
@@ -463,25 +479,30 @@ HRESULT ORXCfgModelerToEngineContext::AddModelCriteria(const ORXICfgModel& in_mo
       return rc;
     }
 
-    for (const SeriesGate& gate : s_BranchingVar ? kTreeSeries : kSerialSeries) {
-      if (!HasKind(m_LoadedCriteria, gate.kind)) continue;
-      rc = in_model.HasConfigCriteria(gate.criteria);
-      if (FAILED(rc)) {
-        ORX_CFG_TRACE_ERROR(gate.criteriaFailed);
-        return rc;
-      }
-      if (rc != S_OK) continue;  // the model has no criteria of that kind
-      rc = gate.tree ? pDico->enableEvolutionTreeSeries(gate.series, 0)
-                     : pDico->enableEvolutionSeries(static_cast<PLMCfgEeSerialVar::SerialExternalType>(gate.series));
-      if (FAILED(rc)) {
-        ORX_CFG_TRACE_ERROR(gate.enableFailed);
-        return rc;
-      }
-    }
-    return S_OK;
+    return EnableSeries(in_model, *pDico, m_LoadedCriteria);
   }();
   ORX_CFG_TRACE_RC(result);
   return result;
+}
+
+HRESULT ORXCfgModelerToEngineContext::EnableSeries(const ORXICfgModel& in_model, PLMCfgEeModelDico& io_dico,
+                                                   const ORXRawCollint& in_kinds) {
+  for (const SeriesGate& gate : s_BranchingVar ? kTreeSeries : kSerialSeries) {
+    if (!HasKind(in_kinds, gate.kind)) continue;
+    HRESULT rc = in_model.HasConfigCriteria(gate.criteria);
+    if (FAILED(rc)) {
+      ORX_CFG_TRACE_ERROR(gate.criteriaFailed);
+      return rc;
+    }
+    if (rc != S_OK) continue;  // the model has no criteria of that kind
+    rc = gate.tree ? io_dico.enableEvolutionTreeSeries(gate.series, 0)
+                   : io_dico.enableEvolutionSeries(static_cast<PLMCfgEeSerialVar::SerialExternalType>(gate.series));
+    if (FAILED(rc)) {
+      ORX_CFG_TRACE_ERROR(gate.enableFailed);
+      return rc;
+    }
+  }
+  return S_OK;
 }
 
 // ---- configuration features and options -----------------------------------
@@ -662,5 +683,704 @@ HRESULT ORXCfgModelerToEngineContext::AddConfigFeature(const ORXICfgModel& in_mo
     return S_OK;
   }();
   if (!attachedOnly) ORX_CFG_TRACE_RC(result);
+  return result;
+}
+
+// ---- product states, manufacturing plans, milestone tracks ------------------
+
+namespace {
+
+// What differs between product states and manufacturing plans.
+struct RevisionKind {
+  PLMCfgEeSerialVar::SerialExternalType serial;
+  unsigned int tree;
+  int loadedKind;      // its absence from the loaded kinds sets the not-loaded flag
+  bool modelOnDemand;  // a model not known yet is added
+  const char* guidFailed;
+  const char* serialAddFailed;
+  const char* serialNoSeries;
+  const char* serialNoRevision;
+  const char* treeAddFailed;
+  const char* treeNoSeries;
+  const char* treeNoElement;
+  const char* registerFailed;
+  const char* nextFailed;
+  const char* nullSuccessor;
+  const char* successorFailed;
+};
+
+const RevisionKind kStateKind = {
+    PLMCfgEeSerialVar::SERIAL_PRODUCT_STATE, 18, 2, true,
+    "ERROR: ORXCfgBasicInfraServices::GenerateUuidFromPLMPhysicalId FAILED. Product State = ",
+    "ERROR : Unable to add Serial State revision to EeContext.",
+    "ERROR: Unable to retrieve Series StateVar from EeContext.",
+    "ERROR: Unable to retrieve newly added revision of SerialValue from StateVar.",
+    "ERROR : Unable to add TreeSeries State revision to EeContext.",
+    "ERROR: Unable to retrieve TreeSeries StateVar from EeContext.",
+    "ERROR: Unable to retrieve newly added revision of TreeSeriesElement from StateVar.",
+    "ERROR : RegisterEePccCouple for State Value has failed.",
+    "ERROR: Call to GetNextProductStates() has failed.",
+    "ERROR: ProductStates list contains a null element.",
+    "ERROR: Call to AddProductStateTree() has failed."};
+const RevisionKind kPlanKind = {
+    PLMCfgEeSerialVar::SERIAL_MANUF_PLAN, 19, 4, false,
+    "ERROR: ORXCfgBasicInfraServices::GenerateUuidFromPLMPhysicalId FAILED. Manuf Plan = ",
+    "ERROR : Unable to add Serial ManufPlan revision to EeContext.",
+    "ERROR: Unable to retrieve Series ManufPlanVar from EeContext.",
+    "ERROR: Unable to retrieve newly added revision of SerialValue from ManufPlanVar.",
+    "ERROR : Unable to add TreeSeries ManufPlan revision to EeContext.",
+    "ERROR: Unable to retrieve TreeSeries ManufPlanVar from EeContext.",
+    "ERROR: Unable to retrieve newly added revision of TreeSeriesElement from ManufPlanVar.",
+    "ERROR : RegisterEePccCouple for ManufPlan Value has failed.",
+    "ERROR: Call to GetNextManufPlans() has failed.",
+    "ERROR: ManufPlans list contains a null element.",
+    "ERROR: Call to AddManufPlanTree() has failed."};
+
+const RevisionKind& KindOf(const ORXICfgProductState&) { return kStateKind; }
+const RevisionKind& KindOf(const ORXICfgManufacturingPlan&) { return kPlanKind; }
+
+HRESULT NextOf(const ORXICfgProductState& in_node, ORXListPtrORXICfgProductState& io_next) {
+  return in_node.GetNextProductStates(io_next, 1);
+}
+HRESULT NextOf(const ORXICfgManufacturingPlan& in_node, ORXListPtrORXICfgManufacturingPlan& io_next) {
+  return in_node.GetNextManufPlans(io_next, 1);
+}
+
+const char* const kModelLookupFailed = "ERROR: Unable to retrieve EeModel corresponding to PCC Model.";
+const char* const kNoModelDico = "ERROR: Call to GetEEObjectForPCCObject() return a null pointer on model.";
+constexpr int kMilestonesKind = 5;
+
+// The owner given, with a reference of its own for the call, or the one that
+// in_get hands out.
+template <class Owner, class Get>
+HRESULT HoldOwner(const Owner* in_pGiven, Get in_get, const char* in_failed, const char* in_none,
+                  ORXRefPtr<Owner>& out_owner) {
+  if (in_pGiven) {
+    out_owner = ORXRefPtr<Owner>::Share(const_cast<Owner*>(in_pGiven));
+    return S_OK;
+  }
+  Owner* pOwner = nullptr;
+  const HRESULT rc = in_get(pOwner);
+  out_owner = ORXRefPtr<Owner>::Adopt(pOwner);
+  if (FAILED(rc)) {
+    ORX_CFG_TRACE_ERROR(in_failed);
+    return rc;
+  }
+  if (!out_owner) {
+    ORX_CFG_TRACE_ERROR(in_none);
+    return E_FAIL;
+  }
+  return S_OK;
+}
+
+// Hands each entry of the list, in order, to in_visit. A null entry ends the
+// visit with E_FAIL and in_nullMessage; a failing in_visit with its code and
+// in_failMessage (null: in_visit wrote its own). With in_release the list's
+// references are taken over: each entry is released when its turn ends and
+// the ones not reached when the visit stops; null entries are skipped.
+template <class T, class Visit>
+HRESULT VisitEach(const ORXListPtr<T>& in_list, bool in_release, const char* in_nullMessage,
+                  const char* in_failMessage, Visit in_visit) {
+  HRESULT rc = S_OK;
+  int pos = 1;
+  for (; pos <= in_list.Size(); ++pos) {
+    T* pEntry = in_list[pos];
+    if (!pEntry) {
+      ORX_CFG_TRACE_ERROR(in_nullMessage);
+      rc = E_FAIL;
+      break;
+    }
+    rc = in_visit(*pEntry);
+    if (in_release) pEntry->Release();
+    if (FAILED(rc)) {
+      if (in_failMessage) ORX_CFG_TRACE_ERROR(in_failMessage);
+      break;
+    }
+  }
+  if (in_release)
+    for (++pos; pos <= in_list.Size(); ++pos)
+      if (T* pEntry = in_list[pos]) pEntry->Release();
+  return rc;
+}
+
+// A node of the successor walk in progress, on the walk's path while its
+// call lasts. A node that is on the path already is a cycle.
+class PathStep {
+public:
+  PathStep(std::vector<const IUnknown*>& io_path, const ORXBaseUnknown& in_node) : m_path(io_path) {
+    // The caller holds the node, so its identity outlives the reference taken here.
+    const ORXRefPtr<IUnknown> identity = IdentityOf(in_node);
+    if (!identity) return;
+    m_cycle = std::find(m_path.begin(), m_path.end(), identity.get()) != m_path.end();
+    if (!m_cycle) {
+      m_path.push_back(identity.get());
+      m_entered = true;
+    }
+  }
+  ~PathStep() {
+    if (m_entered) m_path.pop_back();
+  }
+  PathStep(const PathStep&) = delete;
+  PathStep& operator=(const PathStep&) = delete;
+
+  // Writes the error line naming the node and answers E_FAIL when it closes a cycle.
+  HRESULT Check(const ORXBaseUnknown& in_node) const {
+    if (!m_cycle) return S_OK;
+    ORXUnicodeString name;
+    ORXCfgBrowseServices::Getname(&in_node, name);
+    ORX_CFG_TRACE_ERROR("ERROR: Successors form a cycle: '" << name.str() << "' is reached again from itself.");
+    return E_FAIL;
+  }
+
+private:
+  std::vector<const IUnknown*>& m_path;
+  bool m_cycle = false;
+  bool m_entered = false;
+};
+
+// The attributes of a state, plan or milestone; the name is always read.
+struct NodeAttributes {
+  ORXUnicodeString name, revision, nodeIndex;
+  int sequence = -1;
+};
+enum : int { kReadRevision = 1, kReadSequence = 2, kReadNodeIndex = 4 };
+
+HRESULT ReadAttributes(const ORXBaseUnknown& in_node, int in_what, NodeAttributes& out_attributes) {
+  ORXRefPtr<ORXICfgPrivateAttrAccess> access;
+  HRESULT rc = const_cast<ORXBaseUnknown&>(in_node).QueryInterface(IID_ORXICfgPrivateAttrAccess, getter_AddRefs(access));
+  if (FAILED(rc)) {
+    ORX_CFG_TRACE_ERROR("ERROR: QueryInterface on ORXICfgPrivateAttrAccess failed");
+    return rc;
+  }
+  if (!access) {
+    ORX_CFG_TRACE_ERROR("ERROR: pAttrAccess is a null pointer");
+    return E_FAIL;
+  }
+  if (FAILED(rc = access->GetAttribute(A_name, out_attributes.name))) {
+    ORX_CFG_TRACE_ERROR("ERROR: Unable to retrieve Attribute name.");
+    return rc;
+  }
+  ORX_CFG_TRACE_TEXT("name", out_attributes.name);
+  if ((in_what & kReadRevision) && FAILED(rc = access->GetAttribute(A_revision, out_attributes.revision))) {
+    ORX_CFG_TRACE_ERROR("ERROR: Unable to retrieve Attribute revision.");
+    return rc;
+  }
+  if ((in_what & kReadSequence) && FAILED(rc = access->GetAttribute(A_revindex, out_attributes.sequence))) {
+    ORX_CFG_TRACE_ERROR("ERROR: Unable to retrieve Attribute Sequence Number.");
+    return rc;
+  }
+  if ((in_what & kReadNodeIndex) && FAILED(rc = access->GetAttribute(A_NodeIndex, out_attributes.nodeIndex))) {
+    ORX_CFG_TRACE_ERROR("ERROR: Unable to retrieve Attribute Node Index.");
+    return rc;
+  }
+  return S_OK;
+}
+
+// The engine GUID of a node, from its physical identifier; in_failed and the
+// node's name make the error line.
+HRESULT PhysicalGuid(const ORXBaseUnknown& in_node, const char* in_failed, const ORXUnicodeString& in_name,
+                     PLMCfgInGuid& out_guid) {
+  unsigned char bytes[16] = {0};
+  const HRESULT rc = ORXCfgBasicInfraServices::GenerateUuidFromPLMPhysicalId(in_node, bytes);
+  if (FAILED(rc)) {
+    ORX_CFG_TRACE_ERROR(in_failed << in_name.str());
+    return rc;
+  }
+  out_guid.setArray(bytes);
+  return S_OK;
+}
+
+HRESULT TreeIndex(const ORXUnicodeString& in_text, PLMCfgInTreeEvalIndex& out_index) {
+  const HRESULT rc =
+      PLMCfgInTreeEvalIndex::BuildFromString(ORXCfgTypesConversionServices::ConvertString(in_text), out_index);
+  if (FAILED(rc)) ORX_CFG_TRACE_ERROR("ERROR : Unable to create TreeEvalIndex from string " << in_text.str());
+  return rc;
+}
+
+}  // namespace
+
+HRESULT ORXCfgModelerToEngineContext::Paired(const ORXBaseUnknown& in_object, PLMCfgInObject*& out_pEEObject) const {
+  return static_cast<const ORXICfgModelerToEngineContext*>(this)->GetEEObjectForPCCObject(in_object, out_pEEObject);
+}
+
+HRESULT ORXCfgModelerToEngineContext::ModelDico(const ORXICfgModel& in_model, bool in_addOnDemand,
+                                                const char* in_lookupFailed, PLMCfgEeModelDico*& out_pDico) {
+  PLMCfgInObject* pEngine = nullptr;
+  HRESULT rc = Paired(in_model, pEngine);
+  if (in_addOnDemand && (FAILED(rc) || !pEngine)) {
+    rc = AddModelCriteria(in_model, 0);
+    if (FAILED(rc)) {
+      ORX_CFG_TRACE_ERROR("ERROR: AddModelCriteria FAILED.");
+      return rc;
+    }
+    rc = Paired(in_model, pEngine);
+  }
+  if (FAILED(rc)) {
+    ORX_CFG_TRACE_ERROR(in_lookupFailed);
+    return rc;
+  }
+  out_pDico = PLMCfgEeModelDico::cast(pEngine);
+  if (!out_pDico) {
+    ORX_CFG_TRACE_ERROR(kNoModelDico);
+    return E_FAIL;
+  }
+  return S_OK;
+}
+
+template <class Node>
+HRESULT ORXCfgModelerToEngineContext::AddSerialRevision(const Node& in_node, const ORXICfgModel* in_pModel) {
+  const RevisionKind& kind = KindOf(in_node);
+  ORXRefPtr<ORXICfgModel> model;
+  HRESULT rc = HoldOwner(
+      in_pModel, [&](ORXICfgModel*& out_p) { return in_node.GetModel(out_p); }, "ERROR: GetModel FAILED.",
+      "ERROR: NULL pointer.", model);
+  if (FAILED(rc)) return rc;
+  PLMCfgEeModelDico* pDico = nullptr;
+  if (FAILED(rc = ModelDico(*model, kind.modelOnDemand, kModelLookupFailed, pDico))) return rc;
+
+  NodeAttributes attributes;
+  if (FAILED(rc = ReadAttributes(in_node, kReadRevision | kReadSequence, attributes))) return rc;
+  PLMCfgInGuid guid;
+  if (FAILED(rc = PhysicalGuid(in_node, kind.guidFailed, attributes.name, guid))) return rc;
+  if (attributes.sequence < 0) {
+    ORX_CFG_TRACE_ERROR("ERROR: Retrieve a negative value for sequence number.");
+    return E_FAIL;
+  }
+  // The same node again (a reload) is accepted at its own sequence number.
+  rc = m_EeContext.AddRevision(*pDico, kind.serial, guid, ORXCfgTypesConversionServices::ConvertString(attributes.name),
+                               ORXCfgTypesConversionServices::ConvertString(attributes.revision), attributes.sequence);
+  if (FAILED(rc)) {
+    ORX_CFG_TRACE_ERROR(kind.serialAddFailed);
+    return rc;
+  }
+  const PLMCfgEeSerialVar* pSeries = pDico->getSeriesVariable(kind.serial);
+  if (!pSeries) {
+    ORX_CFG_TRACE_ERROR(kind.serialNoSeries);
+    return E_FAIL;
+  }
+  const PLMCfgEeSerialVarValue* pRevision = pSeries->getRevision(attributes.sequence);
+  if (!pRevision) {
+    ORX_CFG_TRACE_ERROR(kind.serialNoRevision);
+    return E_FAIL;
+  }
+  rc = RegisterEePccCouple(in_node, *pRevision);
+  if (FAILED(rc)) ORX_CFG_TRACE_ERROR(kind.registerFailed);
+  return rc;
+}
+
+template <class Node>
+HRESULT ORXCfgModelerToEngineContext::AddTreeRevision(const Node& in_node, PLMCfgEeTreeSeriesElement* in_pParent,
+                                                      ORXListPtrORXICfgProductState* io_pReached,
+                                                      const ORXICfgModel* in_pModel) {
+  const RevisionKind& kind = KindOf(in_node);
+  const PathStep step(m_WalkPath, in_node);
+  HRESULT rc = step.Check(in_node);
+  if (FAILED(rc)) return rc;
+  ORXRefPtr<ORXICfgModel> model;
+  rc = HoldOwner(
+      in_pModel, [&](ORXICfgModel*& out_p) { return in_node.GetModel(out_p); }, "ERROR: GetModel FAILED.",
+      "ERROR: NULL pointer.", model);
+  if (FAILED(rc)) return rc;
+  PLMCfgEeModelDico* pDico = nullptr;
+  if (!kind.modelOnDemand && FAILED(rc = ModelDico(*model, false, kModelLookupFailed, pDico))) return rc;
+
+  PLMCfgInObject* pPaired = nullptr;
+  if (FAILED(rc = Paired(in_node, pPaired))) {
+    ORX_CFG_TRACE_ERROR("ERROR: Unable to retrieve object.");
+    return rc;
+  }
+  PLMCfgEeTreeSeriesElement* pElement = PLMCfgEeTreeSeriesElement::cast(pPaired);
+  if (pPaired && !pElement) {
+    ORX_CFG_TRACE_ERROR("ERROR: Unable to cast retrieved object into PLMCfgEeTreeSeriesElement.");
+    return E_FAIL;
+  }
+  if (!pElement) {  // a new node
+    if (kind.modelOnDemand && FAILED(rc = ModelDico(*model, true, kModelLookupFailed, pDico))) return rc;
+    NodeAttributes attributes;
+    if (FAILED(rc = ReadAttributes(in_node, kReadRevision | kReadNodeIndex, attributes))) return rc;
+    PLMCfgInGuid guid;
+    if (FAILED(rc = PhysicalGuid(in_node, kind.guidFailed, attributes.name, guid))) return rc;
+    PLMCfgInTreeEvalIndex index;
+    if (FAILED(rc = TreeIndex(attributes.nodeIndex, index))) return rc;
+    const unsigned char notLoaded = HasKind(m_LoadedCriteria, kind.loadedKind) ? 0 : 1;
+    rc = m_EeContext.AddRevision(*pDico, kind.tree, in_pParent, guid,
+                                 ORXCfgTypesConversionServices::ConvertString(attributes.name),
+                                 ORXCfgTypesConversionServices::ConvertString(attributes.revision), index, notLoaded);
+    if (FAILED(rc)) {
+      ORX_CFG_TRACE_ERROR(kind.treeAddFailed);
+      return rc;
+    }
+    const PLMCfgEeTreeSeriesVar* pSeries = pDico->getTreeSeriesVariable(kind.tree);
+    if (!pSeries) {
+      ORX_CFG_TRACE_ERROR(kind.treeNoSeries);
+      return E_FAIL;
+    }
+    if (pSeries->getElement(index, pElement) != S_OK || !pElement) {
+      ORX_CFG_TRACE_ERROR(kind.treeNoElement);
+      return E_FAIL;
+    }
+    if (FAILED(rc = RegisterEePccCouple(in_node, *pElement))) {
+      ORX_CFG_TRACE_ERROR(kind.registerFailed);
+      return rc;
+    }
+  }
+
+  ORXListPtr<Node> successors;
+  rc = NextOf(in_node, successors);
+  // Product states reached go to the caller with their references; plans
+  // are released by the walk.
+  if constexpr (std::is_same_v<Node, ORXICfgProductState>)
+    for (int pos = 1; pos <= successors.Size(); ++pos) io_pReached->Append(successors[pos]);
+  if (FAILED(rc)) {
+    if (!io_pReached) ORXCfgReleaseAll(successors);
+    ORX_CFG_TRACE_ERROR(kind.nextFailed);
+    return rc;
+  }
+  return VisitEach(successors, io_pReached == nullptr, kind.nullSuccessor, kind.successorFailed,
+                   [&](const Node& in_next) {
+                     if constexpr (std::is_same_v<Node, ORXICfgProductState>)
+                       return AddProductStateTree(in_next, pElement, *io_pReached, model.get());
+                     else
+                       return AddManufPlanTree(in_next, pElement, model.get());
+                   });
+}
+
+HRESULT ORXCfgModelerToEngineContext::AddProductState(const ORXICfgProductState& in_state,
+                                                      const ORXICfgModel* in_pModel) {
+  ORX_CFG_TRACE_METHOD();
+  const HRESULT rc = AddSerialRevision(in_state, in_pModel);
+  ORX_CFG_TRACE_RC(rc);
+  return rc;
+}
+
+HRESULT ORXCfgModelerToEngineContext::AddManufPlan(const ORXICfgManufacturingPlan& in_plan,
+                                                   const ORXICfgModel* in_pModel) {
+  ORX_CFG_TRACE_METHOD();
+  const HRESULT rc = AddSerialRevision(in_plan, in_pModel);
+  ORX_CFG_TRACE_RC(rc);
+  return rc;
+}
+
+HRESULT ORXCfgModelerToEngineContext::AddProductStateTree(const ORXICfgProductState& in_state,
+                                                          PLMCfgEeTreeSeriesElement* in_pParent,
+                                                          ORXListPtrORXICfgProductState& io_reached,
+                                                          const ORXICfgModel* in_pModel) {
+  ORX_CFG_TRACE_METHOD();
+  const HRESULT rc = AddTreeRevision(in_state, in_pParent, &io_reached, in_pModel);
+  ORX_CFG_TRACE_RC(rc);
+  return rc;
+}
+
+HRESULT ORXCfgModelerToEngineContext::AddManufPlanTree(const ORXICfgManufacturingPlan& in_plan,
+                                                       PLMCfgEeTreeSeriesElement* in_pParent,
+                                                       const ORXICfgModel* in_pModel) {
+  ORX_CFG_TRACE_METHOD();
+  const HRESULT rc = AddTreeRevision(in_plan, in_pParent, nullptr, in_pModel);
+  ORX_CFG_TRACE_RC(rc);
+  return rc;
+}
+
+HRESULT ORXCfgModelerToEngineContext::AddMilestonesTrack(const ORXICfgTrack& in_track, const ORXICfgModel* in_pModel) {
+  ORX_CFG_TRACE_METHOD();
+  const HRESULT result = [&]() -> HRESULT {
+    ORXRefPtr<ORXICfgModel> model;
+    HRESULT rc = HoldOwner(
+        in_pModel, [&](ORXICfgModel*& out_p) { return in_track.GetModel(out_p); },
+        "ERROR: GetModel on MilestonesTrack FAILED.", "ERROR: GetModel returns a null pointer.", model);
+    if (FAILED(rc)) return rc;
+    PLMCfgInObject* pPaired = nullptr;
+    if (FAILED(rc = Paired(in_track, pPaired))) {
+      ORX_CFG_TRACE_ERROR("ERROR: Unable to retrieve EeMilestonesVar.");
+      return rc;
+    }
+    if (pPaired && !PLMCfgEeMilestonesVar::cast(pPaired)) {
+      ORX_CFG_TRACE_ERROR("ERROR: Unable to cast retrieved object into PLMCfgEeMilestonesVar.");
+      return E_FAIL;
+    }
+    if (!pPaired) {  // a new track
+      PLMCfgEeModelDico* pDico = nullptr;
+      rc = ModelDico(*model, false, "ERROR: Unable to retrieve EeModelDico corresponding to PCC Model.", pDico);
+      if (FAILED(rc)) return rc;
+      ORXUnicodeString name, discipline;
+      if (FAILED(rc = in_track.GetName(name))) {
+        ORX_CFG_TRACE_ERROR("ERROR: Unable to retrieve name from MilestonesTrack.");
+        return rc;
+      }
+      ORX_CFG_TRACE_TEXT("name", name);
+      if (FAILED(rc = in_track.GetDiscipline(discipline))) {
+        ORX_CFG_TRACE_ERROR("ERROR: Unable to retrieve discipline from MilestonesTrack.");
+        return rc;
+      }
+      PLMCfgInGuid guid;
+      rc = PhysicalGuid(in_track, "ERROR: ORXCfgBasicInfraServices::GenerateUuidFromPLMPhysicalId FAILED. MilestonesTrack = ",
+                        name, guid);
+      if (FAILED(rc)) return rc;
+      const unsigned char notLoaded = HasKind(m_LoadedCriteria, kMilestonesKind) ? 0 : 1;
+      rc = m_EeContext.AddMilestonesTrack(*pDico, guid, ORXCfgTypesConversionServices::ConvertString(name),
+                                          ORXCfgTypesConversionServices::ConvertString(discipline), notLoaded);
+      if (FAILED(rc)) {
+        ORX_CFG_TRACE_ERROR("ERROR : Unable to add MilestonesTrack to EeContext.");
+        return rc;
+      }
+      PLMCfgEeMilestonesVar* pVariable = nullptr;
+      if (pDico->getMilestonesTrack(guid, pVariable) != S_OK || !pVariable) {
+        ORX_CFG_TRACE_ERROR("ERROR: Unable to retrieve MilestonesTrack from EeModelDico.");
+        return E_FAIL;
+      }
+      if (FAILED(rc = RegisterEePccCouple(in_track, *pVariable))) {
+        ORX_CFG_TRACE_ERROR("ERROR : RegisterEePccCouple for MilestonesTrack Value has failed.");
+        return rc;
+      }
+    }
+    if (!HasKind(m_LoadedCriteria, kMilestonesKind)) return S_OK;
+
+    ORXICfgMilestone* pFirstRaw = nullptr;
+    rc = in_track.GetFirstMilestone(pFirstRaw);
+    const ORXRefPtr<ORXICfgMilestone> first = ORXRefPtr<ORXICfgMilestone>::Adopt(pFirstRaw);
+    if (FAILED(rc)) {
+      ORX_CFG_TRACE_ERROR("ERROR: Unable to retrieve first milestone from MilestonesTrack.");
+      return rc;
+    }
+    if (rc != S_OK && !first) return S_OK;  // a track without milestones
+    if (!first) {
+      ORX_CFG_TRACE_ERROR("ERROR: GetFirstMilestone gave no milestone.");
+      return E_FAIL;
+    }
+    if (FAILED(rc = AddMilestone(*first, nullptr, &in_track))) {
+      ORX_CFG_TRACE_ERROR("ERROR: Call to AddMilestone() has failed.");
+      return rc;
+    }
+    return S_OK;
+  }();
+  ORX_CFG_TRACE_RC(result);
+  return result;
+}
+
+HRESULT ORXCfgModelerToEngineContext::AddMilestone(const ORXICfgMilestone& in_milestone,
+                                                   const ORXICfgMilestone* in_pPrevious, const ORXICfgTrack* in_pTrack) {
+  ORX_CFG_TRACE_METHOD();
+  const HRESULT result = [&]() -> HRESULT {
+    const PathStep step(m_WalkPath, in_milestone);
+    HRESULT rc = step.Check(in_milestone);
+    if (FAILED(rc)) return rc;
+    ORXRefPtr<ORXICfgTrack> track;
+    rc = HoldOwner(
+        in_pTrack, [&](ORXICfgTrack*& out_p) { return in_milestone.GetTrack(out_p); },
+        "ERROR: Unable to retrieve Track of Milestone.", "ERROR: GetTrack returns a null pointer.", track);
+    if (FAILED(rc)) return rc;
+    PLMCfgInObject* pPaired = nullptr;
+    if (FAILED(rc = Paired(in_milestone, pPaired))) {
+      ORX_CFG_TRACE_ERROR("ERROR: Unable to retrieve EeMilestone.");
+      return rc;
+    }
+    if (pPaired && !PLMCfgEeMilestone::cast(pPaired)) {
+      ORX_CFG_TRACE_ERROR("ERROR: Unable to cast retrieved object into PLMCfgEeMilestone.");
+      return E_FAIL;
+    }
+    if (!pPaired) {  // a new milestone
+      PLMCfgInObject* pTrackEe = nullptr;
+      if (FAILED(rc = Paired(*track, pTrackEe))) {
+        ORX_CFG_TRACE_ERROR("ERROR: Unable to retrieve Milestonestrack corresponding to PCC MilestonesTrack.");
+        return rc;
+      }
+      PLMCfgEeMilestonesVar* pVariable = PLMCfgEeMilestonesVar::cast(pTrackEe);
+      if (!pVariable) {
+        ORX_CFG_TRACE_ERROR("ERROR: Call to GetEEObjectForPCCObject() return a null pointer on MilestonesVar.");
+        return E_FAIL;
+      }
+      PLMCfgEeMilestone* pPreviousEe = nullptr;
+      if (in_pPrevious) {
+        PLMCfgInObject* pEngine = nullptr;
+        if (FAILED(rc = Paired(*in_pPrevious, pEngine))) {
+          ORX_CFG_TRACE_ERROR("ERROR: Unable to retrieve Milestone corresponding to PCC Milestone.");
+          return rc;
+        }
+        if (!(pPreviousEe = PLMCfgEeMilestone::cast(pEngine))) {
+          ORX_CFG_TRACE_ERROR("ERROR: Call to GetEEObjectForPCCObject() return a null pointer on Milestone.");
+          return E_FAIL;
+        }
+      }
+      NodeAttributes attributes;
+      if (FAILED(rc = ReadAttributes(in_milestone, kReadNodeIndex, attributes))) return rc;
+      ORXTime date;
+      if (FAILED(rc = in_milestone.GetDate(date))) {
+        ORX_CFG_TRACE_ERROR("ERROR: Unable to retrieve date of milestone.");
+        return rc;
+      }
+      const bool dated = rc == S_OK;  // S_FALSE: a milestone without date
+      PLMCfgInDate engineDate;
+      if (dated) date.ConvertToEngineDate(engineDate);
+      PLMCfgInGuid guid;
+      rc = PhysicalGuid(in_milestone, "ERROR: ORXCfgBasicInfraServices::GenerateUuidFromPLMPhysicalId FAILED. Milestone = ",
+                        attributes.name, guid);
+      if (FAILED(rc)) return rc;
+      PLMCfgInTreeEvalIndex index;
+      if (FAILED(rc = TreeIndex(attributes.nodeIndex, index))) return rc;
+      const PLMCfgInString name = ORXCfgTypesConversionServices::ConvertString(attributes.name);
+      rc = m_EeContext.AddMilestone(*pVariable, guid, name, index, dated ? &engineDate : nullptr, pPreviousEe);
+      if (FAILED(rc)) {
+        ORX_CFG_TRACE_ERROR("ERROR : Unable to add Milestone to EeContext.");
+        return rc;
+      }
+      PLMCfgEeMilestone* pEngine = nullptr;
+      if (m_EeContext.RetrieveMilestone(*pVariable, name, pEngine) != S_OK || !pEngine) {
+        ORX_CFG_TRACE_ERROR("ERROR: Unable to retrieve newly added Milestone.");
+        return E_FAIL;
+      }
+      // Milestones are found by name: another GUID means two milestones of the track share it.
+      if (pEngine->getGuid() != guid) {
+        ORX_CFG_TRACE_ERROR("ERROR: Milestone '" << name.str() << "' of the track is another milestone of that name.");
+        return E_FAIL;
+      }
+      if (FAILED(rc = RegisterEePccCouple(in_milestone, *pEngine))) {
+        ORX_CFG_TRACE_ERROR("ERROR : RegisterEePccCouple for Milestone has failed.");
+        return rc;
+      }
+    }
+
+    ORXListPtrORXICfgMilestone successors;
+    if (FAILED(rc = in_milestone.GetNextMilestones(successors, 2))) {
+      ORXCfgReleaseAll(successors);
+      ORX_CFG_TRACE_ERROR("ERROR: Call to GetNextMilestones() has failed.");
+      return rc;
+    }
+    return VisitEach(successors, true, "ERROR: Milestones list contains a null element.",
+                     "ERROR: Call to AddMilestone() has failed.", [&](const ORXICfgMilestone& in_next) {
+                       return AddMilestone(in_next, &in_milestone, track.get());
+                     });
+  }();
+  ORX_CFG_TRACE_RC(result);
+  return result;
+}
+
+// ---- model content ----------------------------------------------------------
+
+HRESULT ORXCfgModelerToEngineContext::AddModelEvolutionCriteria(const ORXICfgModel& in_model,
+                                                                ORXListPtrORXICfgProductState& io_states) {
+  ORX_CFG_TRACE_METHOD();
+  const HRESULT result = [&]() -> HRESULT {
+    HRESULT rc = S_OK;
+    if (s_BranchingVar) {
+      ORXICfgProductState* pFirstState = nullptr;
+      rc = in_model.GetFirstProductState(pFirstState);
+      if (FAILED(rc)) {
+        ORX_CFG_TRACE_ERROR("ERROR: Unable to retrieve FirstProductState from CfgModel.");
+        return rc;
+      }
+      if (rc == S_OK) {
+        if (!pFirstState) {
+          ORX_CFG_TRACE_ERROR("ERROR: Call to GetFirstProductState() return a null pointer.");
+          return E_FAIL;
+        }
+        io_states.Append(pFirstState);  // its reference goes with it
+        if (FAILED(rc = AddProductStateTree(*pFirstState, nullptr, io_states, &in_model))) {
+          ORX_CFG_TRACE_ERROR("ERROR: Call to AddProductStateTree() has failed.");
+          return rc;
+        }
+      }
+      ORXICfgManufacturingPlan* pFirstPlanRaw = nullptr;
+      rc = in_model.GetFirstManufPlan(pFirstPlanRaw);
+      const ORXRefPtr<ORXICfgManufacturingPlan> firstPlan = ORXRefPtr<ORXICfgManufacturingPlan>::Adopt(pFirstPlanRaw);
+      if (FAILED(rc)) {
+        ORX_CFG_TRACE_ERROR("ERROR: Unable to retrieve FirstManufPlan from CfgModel.");
+        return rc;
+      }
+      if (rc == S_OK) {
+        if (!firstPlan) {
+          ORX_CFG_TRACE_ERROR("ERROR: Call to GetFirstManufPlan() return a null pointer.");
+          return E_FAIL;
+        }
+        if (FAILED(rc = AddManufPlanTree(*firstPlan, nullptr, &in_model))) {
+          ORX_CFG_TRACE_ERROR("ERROR: Call to AddManufPlanTree() has failed.");
+          return rc;
+        }
+      }
+    } else {
+      ORXListPtrORXICfgProductState states;
+      rc = in_model.GetProductStates(states);
+      for (int pos = 1; pos <= states.Size(); ++pos) io_states.Append(states[pos]);  // the caller's references
+      if (FAILED(rc)) {
+        ORX_CFG_TRACE_ERROR("ERROR: GetProductStates FAILED.");
+        return rc;
+      }
+      rc = VisitEach(states, false, "ERROR: NULL pointer.", "ERROR: AddProductState FAILED.",
+                     [&](const ORXICfgProductState& in_state) { return AddProductState(in_state, &in_model); });
+      if (FAILED(rc)) return rc;
+      ORXListPtrORXICfgManufacturingPlan plans;
+      if (FAILED(rc = in_model.GetManufPlans(plans))) {
+        ORXCfgReleaseAll(plans);
+        ORX_CFG_TRACE_ERROR("ERROR: GetManufPlans FAILED.");
+        return rc;
+      }
+      rc = VisitEach(plans, true, "ERROR: NULL pointer.", "ERROR: AddManufPlan FAILED.",
+                     [&](const ORXICfgManufacturingPlan& in_plan) { return AddManufPlan(in_plan, &in_model); });
+      if (FAILED(rc)) return rc;
+    }
+
+    ORXListPtrORXICfgTrack tracks;
+    if (FAILED(rc = in_model.GetTracks(tracks))) {
+      ORXCfgReleaseAll(tracks);
+      ORX_CFG_TRACE_ERROR("ERROR: Unable to retrieve MilestonesTracks from CfgModel.");
+      return rc;
+    }
+    return VisitEach(tracks, true, "ERROR: MilestonesTracks list contains a null element.",
+                     "ERROR: Call to AddMilestonesTrack() has failed.",
+                     [&](const ORXICfgTrack& in_track) { return AddMilestonesTrack(in_track, &in_model); });
+  }();
+  ORX_CFG_TRACE_RC(result);
+  return result;
+}
+
+HRESULT ORXCfgModelerToEngineContext::AddModelWithContent(const ORXICfgModel& in_model, unsigned char in_flag) {
+  ORX_CFG_TRACE_METHOD();
+  const HRESULT result = [&]() -> HRESULT {
+    HRESULT rc = AddModelCriteria(in_model, in_flag);
+    ORX_CFG_TRACE("Sortie AddModelCriteria : " << static_cast<long>(rc));
+    if (FAILED(rc)) {
+      ORX_CFG_TRACE_ERROR("ERROR: AddModelCriteria() failed");
+      return rc;
+    }
+    if (rc != S_OK) return rc;  // a known model with nothing new
+
+    ORXListPtrORXICfgProductState states;
+    rc = AddModelEvolutionCriteria(in_model, states);
+    if (FAILED(rc)) {
+      ORXCfgReleaseAll(states);
+      ORX_CFG_TRACE_ERROR("ERROR: AddModelEvolutionCriteria() failed");
+      return rc;
+    }
+    ORX_CFG_TRACE_NUMBER("nbVer", states.Size());
+    return VisitEach(states, true, "ERROR: Retrieved ProductState is null", nullptr,
+                     [&](const ORXICfgProductState& in_state) {
+                       ORXListPtrORXICfgConfigurationFeatureUsage usages;
+                       HRESULT rcState = in_state.GetConfigurationFeatures(usages, 0);
+                       if (FAILED(rcState)) {
+                         ORXCfgReleaseAll(usages);
+                         ORX_CFG_TRACE_ERROR("ERROR: GetConfigurationFeatures() failed");
+                         return rcState;
+                       }
+                       ORX_CFG_TRACE_NUMBER("nbFeat", usages.Size());
+                       return VisitEach(
+                           usages, true, "ERROR: Retrieved ConfigurationFeatureUsage is null", nullptr,
+                           [&](const ORXICfgConfigurationFeatureUsage& in_usage) {
+                             ORXICfgConfigurationFeature* pFeatureRaw = nullptr;
+                             HRESULT rcUsage = in_usage.GetConfigurationFeature(pFeatureRaw);
+                             const ORXRefPtr<ORXICfgConfigurationFeature> feature =
+                                 ORXRefPtr<ORXICfgConfigurationFeature>::Adopt(pFeatureRaw);
+                             if (FAILED(rcUsage)) {
+                               ORX_CFG_TRACE_ERROR("ERROR: GetConfigurationFeature() failed");
+                               return rcUsage;
+                             }
+                             if (!feature) {
+                               ORX_CFG_TRACE_ERROR("ERROR: Retrieved ConfigurationFeature is null");
+                               return E_FAIL;
+                             }
+                             if (FAILED(rcUsage = AddConfigFeature(in_model, *feature)))
+                               ORX_CFG_TRACE_ERROR("ERROR: AddConfigFeature() failed");
+                             return rcUsage;
+                           });
+                     });
+  }();
+  ORX_CFG_TRACE_RC(result);
   return result;
 }

@@ -28,6 +28,13 @@
 // A failed operation undoes nothing that earlier steps recorded. Operations
 // of later loading steps that are not built yet answer E_NOTIMPL and change
 // nothing.
+//
+// The walks over successors (product states, plans, milestones) keep the
+// nodes of the current path: meeting one of them again is a cycle and ends
+// the walk with E_FAIL; a node reached again along another path is walked
+// again (it is paired already, so nothing is added for it).
+#include <vector>
+
 #include "ORXCfgModelerLists.h"
 #include "ORXICfgExpressionTransaction.h"
 #include "ORXICfgModelerToEngineContext.h"
@@ -40,6 +47,8 @@
 #include "PLMCfgInSet.h"
 
 class ORXPLMIDHashTable;
+class PLMCfgEeModelDico;
+class PLMCfgEeTreeSeriesElement;
 
 class ORXCfgModelerToEngineContext
     : public ORXImplementationBase<ORXCfgModelerToEngineContext, ORXICfgModelerToEngineContext> {
@@ -100,7 +109,8 @@ public:
   // the engine context's AddModelDico), pairs it, keeps its dictionary and
   // records its loaded-criteria kinds; switches on the evolution series that
   // its loaded kinds and criteria call for (tree series for product states
-  // and plans with branching on). A known model only gains loaded kinds.
+  // and plans with branching on). A known model gains loaded kinds, and the
+  // series of each kind it gains are switched on with the same tests.
   // S_OK: new model, or known model with new kinds; S_FALSE: known model,
   // nothing new; a failure code (what was added before stays).
   HRESULT AddModelCriteria(const ORXICfgModel& in_model, unsigned char in_flag);
@@ -111,6 +121,46 @@ public:
   // attached. E_FAIL for an unknown model or a variable of the other kind;
   // the failing step's code otherwise (nothing is undone).
   HRESULT AddConfigFeature(const ORXICfgModel& in_model, const ORXICfgConfigurationFeature& in_feature);
+
+  // Product states and manufacturing plans as revisions of their model's
+  // dictionary; in_pModel null: the node's GetModel. A state's model that is
+  // not known yet is added (AddModelCriteria, flag 0); a plan's must be known.
+  // Serial adders (branching off): the revision at the node's sequence
+  // number, in series 12 or 14. Tree adders (branching on): the element at
+  // the node's tree index under in_pParent (null: a root), in series 18 or
+  // 19, then each successor under it, depth first in list order; a node
+  // paired already adds nothing and only its successors are walked.
+  // AddProductStateTree appends every successor list it reads, with its
+  // references, to io_reached for the caller; AddManufPlanTree releases
+  // them. A node met again on the path from the first node is a cycle:
+  // E_FAIL. Otherwise S_OK or the first failing step's code (what was added
+  // before stays).
+  HRESULT AddProductState(const ORXICfgProductState& in_state, const ORXICfgModel* in_pModel);
+  HRESULT AddManufPlan(const ORXICfgManufacturingPlan& in_plan, const ORXICfgModel* in_pModel);
+  HRESULT AddProductStateTree(const ORXICfgProductState& in_state, PLMCfgEeTreeSeriesElement* in_pParent,
+                              ORXListPtrORXICfgProductState& io_reached, const ORXICfgModel* in_pModel);
+  HRESULT AddManufPlanTree(const ORXICfgManufacturingPlan& in_plan, PLMCfgEeTreeSeriesElement* in_pParent,
+                           const ORXICfgModel* in_pModel);
+
+  // A milestone track as a milestones variable of its (known) model's
+  // dictionary, with the not-loaded flag when kind 5 is not loaded; when it
+  // is, the track's milestones follow from its first one. A track paired
+  // already is not added again (its milestones are walked again).
+  HRESULT AddMilestonesTrack(const ORXICfgTrack& in_track, const ORXICfgModel* in_pModel);
+  // A milestone of its (added) track, right after in_pPrevious (null: none),
+  // with its date when it has one, then its successors after it, depth first.
+  // Two milestones of one track with one name, or a cycle: E_FAIL.
+  HRESULT AddMilestone(const ORXICfgMilestone& in_milestone, const ORXICfgMilestone* in_pPrevious,
+                       const ORXICfgTrack* in_pTrack);
+
+  // The model's product states, plans (serial or tree, as branching says)
+  // and tracks; io_states receives product states with their references,
+  // for the caller, also when a later step fails.
+  HRESULT AddModelEvolutionCriteria(const ORXICfgModel& in_model, ORXListPtrORXICfgProductState& io_states);
+  // AddModelCriteria (in_flag to the engine), then, unless it answers
+  // S_FALSE (a known model with nothing new, returned as is), the model's
+  // evolution criteria and the features its product states use.
+  HRESULT AddModelWithContent(const ORXICfgModel& in_model, unsigned char in_flag);
 
 protected:
   ~ORXCfgModelerToEngineContext() override;
@@ -128,6 +178,20 @@ private:
   ORXRawCollint m_LoadedCriteria;            // loaded-criteria kinds of the last model given to AddModelCriteria
   PLMCfgInMapVal m_LoadingStatusByModel;     // model's engine name -> PLMCfgInSetVal of PLMCfgInIntHolder kinds
   ORXPLMIDHashTable* m_pDictionariesCache = nullptr;  // PLMID -> heap ORXListPtrORXICfgDictionary; one reference
+  std::vector<const IUnknown*> m_WalkPath;   // identities from the first node of a successor walk to the current one
+
+  // The paired engine object, asked through the interface.
+  HRESULT Paired(const ORXBaseUnknown& in_object, PLMCfgInObject*& out_pEEObject) const;
+  // Switches on the series of the kinds in in_kinds that the model has criteria for.
+  HRESULT EnableSeries(const ORXICfgModel& in_model, PLMCfgEeModelDico& io_dico, const ORXRawCollint& in_kinds);
+  // The known model's engine dictionary; in_addOnDemand adds an unknown one.
+  HRESULT ModelDico(const ORXICfgModel& in_model, bool in_addOnDemand, const char* in_lookupFailed,
+                    PLMCfgEeModelDico*& out_pDico);
+  template <class Node>
+  HRESULT AddSerialRevision(const Node& in_node, const ORXICfgModel* in_pModel);
+  template <class Node>
+  HRESULT AddTreeRevision(const Node& in_node, PLMCfgEeTreeSeriesElement* in_pParent,
+                          ORXListPtrORXICfgProductState* io_pReached, const ORXICfgModel* in_pModel);
 };
 
 class TIEORXICfgExpressionTransactionORXCfgModelerToEngineContext

@@ -94,12 +94,13 @@ protected:
                                   void** out_ppv);
   HRESULT MemGetUsers(const IID& in_iid, ORXSysSimpleHashTable& io_users);
 
-  // Appends each object with one reference for the caller.
+  // Appends each object with one reference for the caller; a null that
+  // code put into a relation is handed out as a null entry.
   template <class T, class O>
   static void AppendAll(const std::vector<O*>& in_objects, ORXListPtr<T>& io_list) {
     for (O* p : in_objects) {
-      p->AddRef();
-      io_list.Append(static_cast<T*>(p));
+      if (p) p->AddRef();
+      io_list.Append(p ? static_cast<T*>(p) : nullptr);
     }
   }
   // Hands out in_p with one reference (null stays null).

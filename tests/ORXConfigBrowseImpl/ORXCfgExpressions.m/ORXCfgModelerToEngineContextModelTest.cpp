@@ -140,14 +140,14 @@ TEST_F(ModelsAndFeatures, NewModelSwitchesOnTheTreeSeriesWithBranchingOn) {
   unsetenv("CFG_BRANCHING");
 }
 
-TEST_F(ModelsAndFeatures, KnownModelOnlyGainsLoadedKinds) {
+TEST_F(ModelsAndFeatures, KnownModelGainsLoadedKindsWithTheirSeries) {
   ORXCfgMemModel* model = MakeModel("M", true, true, true);
   model->m_loadedKinds = {2};
   ASSERT_EQ(AddModel(*model), S_OK);
   EXPECT_EQ(AddModel(*model), S_FALSE);  // nothing new
   model->m_loadedKinds = {2, 4, 3};
-  EXPECT_EQ(AddModel(*model), S_OK);     // kinds grew, yet no series is switched on
-  EXPECT_EQ(SeriesOn(*Dico(*model)), "12");
+  EXPECT_EQ(AddModel(*model), S_OK);     // the series of the kinds gained come on
+  EXPECT_EQ(SeriesOn(*Dico(*model)), "12 13 14");
   EXPECT_EQ(AddModel(*model), S_FALSE);
   model->m_loadedKinds = {};
   EXPECT_EQ(AddModel(*model), S_FALSE);
