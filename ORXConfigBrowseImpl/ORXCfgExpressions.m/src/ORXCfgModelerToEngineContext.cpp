@@ -9,29 +9,42 @@
 #include "ORXCfgAttributeNames.h"
 #include "ORXCfgBasicInfraServices.h"
 #include "ORXCfgBrowseServices.h"
+#include "ORXCfgDependencies.h"
 #include "ORXCfgEeExpressionModelerContextImpl.h"
 #include "ORXCfgFileStatics.h"
 #include "ORXCfgLeakTracking.h"
+#include "ORXCfgModelerServices.h"
 #include "ORXCfgRegistration.h"
 #include "ORXCfgTrace.h"
 #include "ORXCfgTypesConversionServices.h"
+#include "ORXICfgChangeApplicability.h"
 #include "ORXICfgConfigurationFeature.h"
 #include "ORXICfgConfigurationFeatureUsage.h"
 #include "ORXICfgConfigurationOptionFeature.h"
 #include "ORXICfgConfigurationOptionFeatureUsage.h"
+#include "ORXICfgCoreExpression.h"
+#include "ORXICfgDWSHistory.h"
 #include "ORXICfgDictionary.h"
+#include "ORXICfgFilterable.h"
 #include "ORXICfgManufacturingPlan.h"
 #include "ORXICfgMilestone.h"
 #include "ORXICfgModel.h"
+#include "ORXICfgPLMEntity.h"
 #include "ORXICfgPrivateAttrAccess.h"
+#include "ORXICfgPrivateEffectivity.h"
+#include "ORXICfgPrivateExpression.h"
+#include "ORXICfgPrivateFilterable.h"
 #include "ORXICfgPrivateModelLoadingStatus.h"
 #include "ORXICfgProductState.h"
 #include "ORXICfgTrack.h"
+#include "ORXIInstance.h"
 #include "ORXPLMIDHashTable.h"
 #include "ORXRefPtr.h"
+#include "PLMCfgEeBasicEff.h"
 #include "PLMCfgEeCatOptionVar.h"
 #include "PLMCfgEeCategory.h"
 #include "PLMCfgEeDicoObject.h"
+#include "PLMCfgEeExpression.h"
 #include "PLMCfgEeMilestone.h"
 #include "PLMCfgEeMilestonesVar.h"
 #include "PLMCfgEeModelDico.h"
@@ -42,6 +55,7 @@
 #include "PLMCfgEeTreeSeriesVar.h"
 #include "PLMCfgInAddRefPtrHolder.h"
 #include "PLMCfgInIntHolder.h"
+#include "PLMCfgInList.h"
 #include "PLMCfgInObjectPtr.h"
 #include "PLMCfgInSetVal.h"
 #include "PLMCfgXMLV2IModelerContext.h"
@@ -120,12 +134,6 @@ ORXCfgModelerToEngineContext::~ORXCfgModelerToEngineContext() {
   }
 }
 
-HRESULT ORXCfgModelerToEngineContext::Init(const ORXListPtrORXICfgDictionary&, const ORXRawCollint*) {
-  return E_NOTIMPL;
-}
-
-HRESULT ORXCfgModelerToEngineContext::AddFilterableEff(const ORXICfgFilterable&) { return E_NOTIMPL; }
-
 HRESULT ORXCfgModelerToEngineContext::AddChange(const ORXICfgChangeApplicability&, NAMEDEFF_MODE) {
   return E_NOTIMPL;
 }
@@ -138,22 +146,6 @@ HRESULT ORXCfgModelerToEngineContext::ActivateDate() {
 }
 
 HRESULT ORXCfgModelerToEngineContext::AddDWS(const ORXICfgDWSHistory&) { return E_NOTIMPL; }
-
-HRESULT ORXCfgModelerToEngineContext::AddElements(const ORXListPtrORXBaseUnknown&, NAMEDEFF_MODE) {
-  return E_NOTIMPL;
-}
-
-HRESULT ORXCfgModelerToEngineContext::AddElements(const ORXListPtrORXICfgDictionary&) { return E_NOTIMPL; }
-
-HRESULT ORXCfgModelerToEngineContext::AddElements(const ORXListPtrORXICfgPLMEntity&, NAMEDEFF_MODE) {
-  return E_NOTIMPL;
-}
-
-HRESULT ORXCfgModelerToEngineContext::AddElements(const ORXListPtrORXICfgFilterable&, NAMEDEFF_MODE) {
-  return E_NOTIMPL;
-}
-
-HRESULT ORXCfgModelerToEngineContext::AddElement(const ORXICfgDictionary&) { return E_NOTIMPL; }
 
 HRESULT ORXCfgModelerToEngineContext::GetEEObjectForPCCObject(const ORXBaseUnknown& in_object,
                                                               PLMCfgInObject*& out_pEEObject) const {
@@ -340,6 +332,545 @@ HRESULT ORXCfgModelerToEngineContext::RegisterEePccCouple(const ORXBaseUnknown& 
   return rc;
 }
 
+// ---- Init and the element dispatch ----------------------------------------
+
+namespace {
+
+bool HasKind(const ORXRawCollint& in_kinds, int in_kind) { return in_kinds.Locate(in_kind) != 0; }
+
+// The interface in_iid of the object, with its reference; empty when the
+// query fails or answers nothing.
+template <class I>
+ORXRefPtr<I> QueryAs(const ORXBaseUnknown& in_object, const IID& in_iid) {
+  ORXRefPtr<I> p;
+  if (FAILED(const_cast<ORXBaseUnknown&>(in_object).QueryInterface(in_iid, getter_AddRefs(p)))) p.reset();
+  return p;
+}
+
+// Copies a typed list into the dispatcher's form, without references; false
+// at the first null entry.
+template <class T>
+bool CopyEntries(const ORXListPtr<T>& in_list, ORXListPtrORXBaseUnknown& out_elements) {
+  for (int pos = 1; pos <= in_list.Size(); ++pos) {
+    T* p = in_list[pos];
+    if (!p) return false;
+    out_elements.Append(p);
+  }
+  return true;
+}
+
+// The codes Init records when it is given none.
+const int kDefaultCriteriaToLoad[] = {CfgCriteria_Variant_ConfigFeature, CfgCriteria_Evolution_ManufPlan,
+                                      CfgCriteria_Evolution_Milestone, CfgCriteria_Evolution_ProductState,
+                                      CfgCriteria_Evolution_Unit};
+
+}  // namespace
+
+HRESULT ORXCfgModelerToEngineContext::Init(const ORXListPtrORXICfgDictionary& in_dictionaries,
+                                           const ORXRawCollint* in_pCriteriaToLoad) {
+  ORX_CFG_TRACE_METHOD();
+  ORXICfgModelerToEngineContext& self = *this;
+  const HRESULT result = [&]() -> HRESULT {
+    if (in_pCriteriaToLoad) {
+      for (int pos = 1; pos <= in_pCriteriaToLoad->Size(); ++pos) m_CriteriaToLoad.Append((*in_pCriteriaToLoad)[pos]);
+    } else {
+      for (int code : kDefaultCriteriaToLoad) m_CriteriaToLoad.Append(code);
+    }
+    HRESULT rc = self.AddElements(in_dictionaries);
+    if (FAILED(rc)) {
+      ORX_CFG_TRACE_ERROR("ERROR: Unable to add list of Dictionary");
+      return rc;
+    }
+    rc = self.ActivateDate();
+    if (FAILED(rc)) ORX_CFG_TRACE_ERROR("ERROR: Unable to activate date");
+    return rc;
+  }();
+  ORX_CFG_TRACE_RC(result);
+  return result;
+}
+
+HRESULT ORXCfgModelerToEngineContext::AddElements(const ORXListPtrORXBaseUnknown& in_elements, NAMEDEFF_MODE in_mode) {
+  ORX_CFG_TRACE_METHOD();
+  ORXICfgModelerToEngineContext& self = *this;
+  const int count = in_elements.Size();
+  ORX_CFG_TRACE_NUMBER("nbElem", count);
+
+  // Attaches the feature to every model known so far.
+  const auto addToKnownModels = [&](const ORXICfgConfigurationFeature& in_feature) -> HRESULT {
+    for (int pos = 1; pos <= m_Dictionaries.Size(); ++pos) {
+      ORXICfgDictionary* pDico = m_Dictionaries[pos];
+      if (!pDico) {
+        ORX_CFG_TRACE_ERROR("ERROR: pDico is a NULL pointer.");
+        return E_FAIL;
+      }
+      ORXRefPtr<ORXICfgModel> model;
+      HRESULT rc = pDico->QueryInterface(IID_ORXICfgModel, getter_AddRefs(model));
+      if (FAILED(rc)) {
+        ORX_CFG_TRACE_ERROR("ERROR: QueryInterface FAILED.");
+        return rc;
+      }
+      if (!model) {
+        ORX_CFG_TRACE_ERROR("ERROR: pModel is a NULL pointer.");
+        return E_FAIL;
+      }
+      rc = AddConfigFeature(*model, in_feature);
+      if (FAILED(rc)) {
+        ORX_CFG_TRACE_ERROR("ERROR: AddConfigFeature FAILED.");
+        return rc;
+      }
+    }
+    return S_OK;
+  };
+
+  // Pass 1: models, filterables, changes, DWS histories, product states,
+  // manufacturing plans and tracks; the first interface an entry answers decides.
+  const auto firstPass = [&](const ORXBaseUnknown& in_entry) -> HRESULT {
+    HRESULT rc = S_OK;
+    if (const auto model = QueryAs<ORXICfgModel>(in_entry, IID_ORXICfgModel)) {
+      rc = AddModelWithContent(*model, 1);
+      if (FAILED(rc)) ORX_CFG_TRACE_ERROR("ERROR: AddModelWithContent FAILED.");
+    } else if (const auto filterable = QueryAs<ORXICfgFilterable>(in_entry, IID_ORXICfgFilterable)) {
+      rc = self.AddFilterableEff(*filterable);
+      if (FAILED(rc)) ORX_CFG_TRACE_ERROR("ERROR: AddFilterableEff FAILED.");
+    } else if (const auto change = QueryAs<ORXICfgChangeApplicability>(in_entry, IID_ORXICfgChangeApplicability)) {
+      rc = self.AddChange(*change, in_mode);
+      if (FAILED(rc)) ORX_CFG_TRACE_ERROR("ERROR: AddChange FAILED.");
+    } else if (const auto dws = QueryAs<ORXICfgDWSHistory>(in_entry, IID_ORXICfgDWSHistory)) {
+      rc = self.AddDWS(*dws);
+      if (FAILED(rc)) ORX_CFG_TRACE_ERROR("ERROR: AddDWS FAILED.");
+    } else if (const auto state = QueryAs<ORXICfgProductState>(in_entry, IID_ORXICfgProductState)) {
+      if (!s_BranchingVar) {
+        rc = AddProductState(*state, nullptr);
+        if (FAILED(rc)) ORX_CFG_TRACE_ERROR("ERROR: AddProductState FAILED.");
+      } else if (!HasKind(m_LoadedCriteria, 2)) {
+        ORXCfgOwnedList<ORXICfgProductState> reached;
+        rc = AddProductStateTree(*state, nullptr, reached.list, nullptr);
+        if (FAILED(rc)) ORX_CFG_TRACE_ERROR("ERROR: Call to AddProductStateTree() has failed.");
+      }
+    } else if (const auto plan = QueryAs<ORXICfgManufacturingPlan>(in_entry, IID_ORXICfgManufacturingPlan)) {
+      if (!s_BranchingVar) {
+        rc = AddManufPlan(*plan, nullptr);
+        if (FAILED(rc)) ORX_CFG_TRACE_ERROR("ERROR: AddManufPlan FAILED.");
+      } else if (!HasKind(m_LoadedCriteria, 4)) {
+        rc = AddManufPlanTree(*plan, nullptr, nullptr);
+        if (FAILED(rc)) ORX_CFG_TRACE_ERROR("ERROR: Call to AddManufPlanTree() has failed.");
+      }
+    } else if (const auto track = QueryAs<ORXICfgTrack>(in_entry, IID_ORXICfgTrack)) {
+      if (!HasKind(m_LoadedCriteria, 5)) {
+        rc = AddMilestonesTrack(*track, nullptr);
+        if (FAILED(rc)) ORX_CFG_TRACE_ERROR("ERROR: Call to AddMilestonesTrack() has failed.");
+      }
+    }
+    return rc;
+  };
+
+  // Pass 2: features, option usages, options and milestones.
+  const auto secondPass = [&](const ORXBaseUnknown& in_entry) -> HRESULT {
+    if (const auto feature = QueryAs<ORXICfgConfigurationFeature>(in_entry, IID_ORXICfgConfigurationFeature)) {
+      return HasKind(m_LoadedCriteria, 1) ? S_OK : addToKnownModels(*feature);
+    }
+    if (const auto usage =
+            QueryAs<ORXICfgConfigurationOptionFeatureUsage>(in_entry, IID_ORXICfgConfigurationOptionFeatureUsage)) {
+      ORXICfgConfigurationFeature* pParentRaw = nullptr;
+      const HRESULT rc = usage->GetParentFeature(pParentRaw);
+      const auto parent = ORXRefPtr<ORXICfgConfigurationFeature>::Adopt(pParentRaw);
+      if (FAILED(rc)) {
+        ORX_CFG_TRACE_ERROR("GetParentFeature");
+        return rc;
+      }
+      if (!parent) {
+        ORX_CFG_TRACE_ERROR("GetParentFeature returns null");
+        return E_FAIL;
+      }
+      return addToKnownModels(*parent);
+    }
+    if (const auto option = QueryAs<ORXICfgConfigurationOptionFeature>(in_entry, IID_ORXICfgConfigurationOptionFeature)) {
+      if (HasKind(m_LoadedCriteria, 1)) return S_OK;
+      ORXCfgOwnedList<ORXICfgConfigurationFeature> parents;
+      const HRESULT rc = option->GetParentFeatures(parents.list);
+      if (FAILED(rc)) {
+        ORX_CFG_TRACE_ERROR("ERROR: Unable to retrieve parent feature of ConfigOptionFeature.");
+        return rc;
+      }
+      if (parents.list.Size() == 0) {
+        ORX_CFG_TRACE_ERROR("ERROR: unexpected - no option usages found.");
+        return E_FAIL;
+      }
+      if (!parents.list[1]) {
+        ORX_CFG_TRACE_ERROR("ERROR: pConfigFeature is a NULL pointer.");
+        return E_FAIL;
+      }
+      return addToKnownModels(*parents.list[1]);
+    }
+    if (const auto milestone = QueryAs<ORXICfgMilestone>(in_entry, IID_ORXICfgMilestone)) {
+      if (HasKind(m_LoadedCriteria, 5)) return S_OK;
+      const HRESULT rc = AddMilestone(*milestone, nullptr, nullptr);
+      if (FAILED(rc)) ORX_CFG_TRACE_ERROR("ERROR: Call to AddMilestone() has failed.");
+      return rc;
+    }
+    return S_OK;
+  };
+
+  // Step 4: without loaded units, every known model gets its units series.
+  const auto enableUnits = [&]() -> HRESULT {
+    if (HasKind(m_LoadedCriteria, 3)) return S_OK;
+    for (int pos = 1; pos <= m_Dictionaries.Size(); ++pos) {
+      ORXICfgDictionary* pDico = m_Dictionaries[pos];
+      if (!pDico) {
+        ORX_CFG_TRACE_ERROR("ERROR: NULL pointer.");
+        return E_FAIL;
+      }
+      PLMCfgInObject* pEEObject = nullptr;
+      const HRESULT rc = self.GetEEObjectForPCCObject(*pDico, pEEObject);
+      if (FAILED(rc)) {
+        ORX_CFG_TRACE_ERROR("ERROR: GetEEObjectForPCCObject FAILED.");
+        return rc;
+      }
+      if (!pEEObject) {
+        ORX_CFG_TRACE_ERROR("ERROR: pEEObject is a NULL pointer.");
+        return E_FAIL;
+      }
+      PLMCfgEeModelDico* pEEDico = PLMCfgEeModelDico::cast(pEEObject);
+      if (!pEEDico) {
+        ORX_CFG_TRACE_ERROR("ERROR: pEEDico is a NULL pointer.");
+        return E_FAIL;
+      }
+      if (!pEEDico->isEvolutionSeriesEnabled(PLMCfgEeSerialVar::SERIAL_UNIT))
+        pEEDico->enableEvolutionSeries(PLMCfgEeSerialVar::SERIAL_UNIT);  // its answer is not looked at
+    }
+    return S_OK;
+  };
+
+  const HRESULT result = [&]() -> HRESULT {
+    if (count == 0) {
+      ORX_CFG_TRACE("no element");
+      return S_FALSE;
+    }
+    for (int pass = 1; pass <= 2; ++pass) {
+      for (int pos = 1; pos <= count; ++pos) {
+        const ORXBaseUnknown* pEntry = in_elements[pos];
+        if (!pEntry) {
+          ORX_CFG_TRACE_ERROR("ERROR: pCBU is a NULL pointer.");
+          return E_FAIL;
+        }
+        if (pass == 1 && CfgTrace->IsActivated()) {
+          ORXPLMID id;
+          ORXCfgModelerServices::GetPLMID(*pEntry, id);
+          ORX_CFG_TRACE_TEXT("plmid", id.ToString(0));
+        }
+        const HRESULT rc = pass == 1 ? firstPass(*pEntry) : secondPass(*pEntry);
+        if (FAILED(rc)) return rc;
+      }
+    }
+    const HRESULT rc = enableUnits();
+    return FAILED(rc) ? rc : S_OK;
+  }();
+  ORX_CFG_TRACE_RC(result);
+  return result;
+}
+
+HRESULT ORXCfgModelerToEngineContext::AddElements(const ORXListPtrORXICfgDictionary& in_dictionaries) {
+  ORX_CFG_TRACE_METHOD();
+  ORXICfgModelerToEngineContext& self = *this;
+  ORX_CFG_TRACE_NUMBER("nbDic", in_dictionaries.Size());
+  const HRESULT result = [&]() -> HRESULT {
+    if (in_dictionaries.Size() == 0) {
+      ORX_CFG_TRACE("no dictionary");
+      return S_FALSE;
+    }
+    ORXListPtrORXBaseUnknown elements;
+    if (!CopyEntries(in_dictionaries, elements)) {
+      ORX_CFG_TRACE_ERROR("ERROR: Retrieved element is null");
+      return E_FAIL;
+    }
+    const HRESULT rc = self.AddElements(elements, NAMEDEFF_FULL);
+    if (FAILED(rc)) {
+      ORX_CFG_TRACE_ERROR("ERROR: Unable to add list of Dictionary");
+      return rc;
+    }
+    return S_OK;
+  }();
+  ORX_CFG_TRACE_RC(result);
+  return result;
+}
+
+HRESULT ORXCfgModelerToEngineContext::AddElements(const ORXListPtrORXICfgPLMEntity& in_entities, NAMEDEFF_MODE in_mode) {
+  ORX_CFG_TRACE_METHOD();
+  ORXICfgModelerToEngineContext& self = *this;
+  const HRESULT result = [&]() -> HRESULT {
+    ORXListPtrORXBaseUnknown elements;
+    if (!CopyEntries(in_entities, elements)) {
+      ORX_CFG_TRACE_ERROR("ERROR: Retrieved element is null");
+      return E_FAIL;
+    }
+    const HRESULT rc = self.AddElements(elements, in_mode);
+    if (FAILED(rc)) ORX_CFG_TRACE_ERROR("ERROR: Unable to add list of PLMEntity");
+    return rc;  // S_FALSE for an empty list is passed on
+  }();
+  ORX_CFG_TRACE_RC(result);
+  return result;
+}
+
+HRESULT ORXCfgModelerToEngineContext::AddElements(const ORXListPtrORXICfgFilterable& in_filterables,
+                                                  NAMEDEFF_MODE in_mode) {
+  ORX_CFG_TRACE_METHOD();
+  ORXICfgModelerToEngineContext& self = *this;
+  const HRESULT result = [&]() -> HRESULT {
+    ORXListPtrORXBaseUnknown elements;
+    if (!CopyEntries(in_filterables, elements)) {
+      ORX_CFG_TRACE_ERROR("ERROR: Retrieved element is null");
+      return E_FAIL;
+    }
+    const HRESULT rc = self.AddElements(elements, in_mode);
+    if (FAILED(rc)) {
+      ORX_CFG_TRACE_ERROR("ERROR: Unable to add list of Filterable");
+      return rc;
+    }
+    return S_OK;  // an empty list included
+  }();
+  ORX_CFG_TRACE_RC(result);
+  return result;
+}
+
+HRESULT ORXCfgModelerToEngineContext::AddElement(const ORXICfgDictionary& in_dictionary) {
+  ORX_CFG_TRACE_METHOD();
+  ORXICfgModelerToEngineContext& self = *this;
+  ORXListPtrORXBaseUnknown elements;
+  elements.Append(const_cast<ORXICfgDictionary*>(&in_dictionary));
+  const HRESULT rc = self.AddElements(elements, NAMEDEFF_FULL);
+  if (FAILED(rc)) ORX_CFG_TRACE_ERROR("ERROR: Unable to add list of Dictionary");
+  ORX_CFG_TRACE_RC(rc);
+  return rc;
+}
+
+// ---- filterable effectivities ---------------------------------------------
+
+HRESULT ORXCfgModelerToEngineContext::AddFilterableEff(const ORXICfgFilterable& in_filterable) {
+  ORX_CFG_TRACE_METHOD();
+  ORXICfgModelerToEngineContext& self = *this;
+  const HRESULT result = [&]() -> HRESULT {
+    PLMCfgInObject* pPaired = nullptr;
+    HRESULT rc = self.GetEEObjectForPCCObject(in_filterable, pPaired);
+    if (FAILED(rc)) {
+      ORX_CFG_TRACE_ERROR(" ERROR: GetEEObjectForPCCObject FAILED.");
+      return rc;
+    }
+    if (pPaired) return rc;
+
+    // A filterable met again while it is being added closes a cycle of
+    // inherited effectivities; refusing it lets the adding end.
+    const ORXRefPtr<IUnknown> identity = IdentityOf(in_filterable);
+    const auto beingAdded = std::find(m_FilterablesBeingAdded.begin(), m_FilterablesBeingAdded.end(), identity.get());
+    if (beingAdded != m_FilterablesBeingAdded.end()) {
+      ORX_CFG_TRACE_ERROR("ERROR: cycle in inherited effectivities");
+      return E_FAIL;
+    }
+    m_FilterablesBeingAdded.push_back(identity.get());
+    struct PathExit {
+      std::vector<const IUnknown*>& path;
+      ~PathExit() { path.pop_back(); }
+    } pathExit{m_FilterablesBeingAdded};
+
+    ORXRefPtr<ORXICfgPrivateFilterable> privateFilterable;
+    rc = const_cast<ORXICfgFilterable&>(in_filterable)
+             .QueryInterface(IID_ORXICfgPrivateFilterable, getter_AddRefs(privateFilterable));
+    if (FAILED(rc)) {
+      ORX_CFG_TRACE_ERROR("ERROR: QueryInterface FAILED.");
+      return rc;
+    }
+    if (!privateFilterable) {
+      ORX_CFG_TRACE_ERROR("ERROR: NULL pointer.");
+      return E_FAIL;
+    }
+    ORXICfgPrivateEffectivity* pEffectivityRaw = nullptr;
+    rc = privateFilterable->GetPrivateEffectivity(pEffectivityRaw, nullptr);
+    const auto effectivity = ORXRefPtr<ORXICfgPrivateEffectivity>::Adopt(pEffectivityRaw);
+    if (FAILED(rc)) {
+      ORX_CFG_TRACE_ERROR("ERROR: GetPrivateEffectivity failed");
+      return rc;
+    }
+    if (!effectivity) {
+      ORX_CFG_TRACE_ERROR("ERROR: NULL pointer.");
+      return E_FAIL;
+    }
+    ORXRefPtr<ORXICfgCoreExpression> core;
+    rc = effectivity->QueryInterface(IID_ORXICfgCoreExpression, getter_AddRefs(core));
+    if (FAILED(rc)) {
+      ORX_CFG_TRACE_ERROR("ERROR: QueryInterface FAILED.");
+      return rc;
+    }
+    if (!core) {
+      ORX_CFG_TRACE_ERROR("ERROR: NULL pointer.");
+      return E_FAIL;
+    }
+
+    ORXCfgOwnedList<ORXICfgDictionary> authorized;
+    rc = core->GetAuthorizedDictionaries(authorized.list);
+    if (FAILED(rc)) {
+      ORX_CFG_TRACE_ERROR("ERROR : GetAuthorizedDictionaries failed");
+      return rc;
+    }
+    ORXCfgDependencies dependencies;
+    struct DependenciesReset {
+      ORXCfgDependencies& record;
+      ~DependenciesReset() { record.Reset(); }
+    } dependenciesReset{dependencies};
+    rc = core->GetDefinitionDependencies(dependencies);
+    if (FAILED(rc)) {
+      ORX_CFG_TRACE_ERROR("ERROR: GetDefinitionDependencies FAILED.");
+      return rc;
+    }
+
+    // The models: authorized ones first, then the definition's, each loaded
+    // and its engine dictionary kept for the basic effectivity.
+    PLMCfgInList modelDicos(PLMCfgEeModelDico::sType());
+    for (const ORXListPtrORXICfgDictionary* pList : {&authorized.list, &dependencies.Dictionaries}) {
+      for (int pos = 1; pos <= pList->Size(); ++pos) {
+        ORXICfgDictionary* pDictionary = (*pList)[pos];
+        if (!pDictionary) {
+          ORX_CFG_TRACE_ERROR("ERROR: NULL pointer.");
+          return E_FAIL;
+        }
+        ORXRefPtr<ORXICfgModel> model;
+        rc = pDictionary->QueryInterface(IID_ORXICfgModel, getter_AddRefs(model));
+        if (FAILED(rc)) {
+          ORX_CFG_TRACE_ERROR("ERROR: QueryInterface FAILED.");
+          return rc;
+        }
+        if (!model) {
+          ORX_CFG_TRACE_ERROR("ERROR: NULL pointer.");
+          return E_FAIL;
+        }
+        ORXUnicodeString modelName;
+        rc = model->GetName(modelName);
+        if (FAILED(rc)) {
+          ORX_CFG_TRACE_ERROR("ERROR: GetName FAILED.");
+          return rc;
+        }
+        const PLMCfgInString name = ORXCfgTypesConversionServices::ConvertString(modelName);
+        rc = AddModelWithContent(*model, 0);
+        model.reset();
+        if (FAILED(rc)) {
+          ORX_CFG_TRACE_ERROR("ERROR: AddModelWithContent FAILED.");
+          return rc;
+        }
+        PLMCfgEeModelDico* pModelDico = nullptr;
+        rc = m_EeContext.GetModelDico(name, pModelDico);
+        if (FAILED(rc)) {
+          ORX_CFG_TRACE_ERROR("ERROR: GetModelDico from engine context FAILED.");
+          return rc;
+        }
+        if (!pModelDico) {
+          ORX_CFG_TRACE_ERROR("ERROR: NULL pointer : problem happened while retrieving MD.");
+          return E_FAIL;
+        }
+        modelDicos.PutBack(pModelDico);
+      }
+    }
+
+    for (const ORXListPtrORXICfgPLMEntity* pCriteria : {&dependencies.Criteria, &dependencies.ImpactingCriteria}) {
+      rc = self.AddElements(*pCriteria, NAMEDEFF_FULL);
+      if (FAILED(rc)) {
+        ORX_CFG_TRACE_ERROR("ERROR : AddElements FAILED");
+        return rc;
+      }
+    }
+
+    // An inherited effectivity that cannot be added does not stop this one.
+    for (int pos = 1; pos <= dependencies.InheritedEffectivities.Size(); ++pos) {
+      ORXICfgFilterable* pInherited = dependencies.InheritedEffectivities[pos];
+      if (!pInherited) {
+        ORX_CFG_TRACE_ERROR("ERROR: NULL pointer.");
+        return E_FAIL;
+      }
+      self.AddFilterableEff(*pInherited);
+    }
+
+    ORXICfgPrivateExpression* pExpressionRaw = nullptr;
+    {
+      ORXRefPtr<ORXICfgExpressionTransaction> transaction;
+      rc = self.QueryInterface(IID_ORXICfgExpressionTransaction, getter_AddRefs(transaction));
+      if (FAILED(rc)) {
+        ORX_CFG_TRACE_ERROR("ERROR: QueryInterface on ORXICfgExpressionTransaction failed");
+        return rc;
+      }
+      if (!transaction) {
+        ORX_CFG_TRACE_ERROR("ERROR: pTrans is a null pointer");
+        return E_FAIL;
+      }
+      rc = core->GetPrivateExpression(CfgDomain_ConfigChange, pExpressionRaw, transaction.get(), nullptr, 2);
+    }
+    const auto privateExpression = ORXRefPtr<ORXICfgPrivateExpression>::Adopt(pExpressionRaw);
+    if (FAILED(rc)) {
+      ORX_CFG_TRACE_ERROR("ERROR: GetPrivateExpression FAILED.");
+      return rc;
+    }
+    if (!privateExpression) {
+      ORX_CFG_TRACE_ERROR("ERROR: NULL pointer.");
+      return E_FAIL;
+    }
+
+    ORXICfgModelerToEngineContext* pSelf = &self;
+    PLMCfgEeExpression* pEeExpressionRaw = nullptr;
+    rc = privateExpression->GetEeExpression(pSelf, pEeExpressionRaw);
+    std::unique_ptr<PLMCfgEeExpression> eeExpression(pEeExpressionRaw);
+    if (FAILED(rc)) {
+      ORX_CFG_TRACE_ERROR("ERROR: GetEeExpression FAILED.");
+      return rc;
+    }
+    if (!eeExpression) {
+      ORX_CFG_TRACE_ERROR("ERROR: NULL pointer.");
+      return E_FAIL;
+    }
+
+    ORXRefPtr<ORXIInstance> instance;
+    const_cast<ORXICfgFilterable&>(in_filterable).QueryInterface(IID_ORXIInstance, getter_AddRefs(instance));
+    if (!instance) {
+      ORX_CFG_TRACE_ERROR("ERROR: the filterable has no instance interface.");
+      return E_FAIL;
+    }
+    ORXUnicodeString externalId;
+    {
+      const auto value = ORXRefPtr<ORXIValue>::Adopt(instance->GetValue(A_PLM_ExternalID));
+      if (!value) {
+        ORX_CFG_TRACE_ERROR("ERROR: NULL pointer.");
+        return E_FAIL;
+      }
+      externalId = value->GetText();
+    }
+    const PLMCfgInString name = ORXCfgTypesConversionServices::ConvertString(externalId);
+
+    unsigned char guidBytes[16] = {0};
+    rc = ORXCfgBasicInfraServices::GenerateUuidFromPLMPhysicalId(in_filterable, guidBytes);
+    if (FAILED(rc)) {
+      ORX_CFG_TRACE_ERROR("ERROR: GenerateUuidFromPLMPhysicalId FAILED.");
+      return rc;
+    }
+
+    PLMCfgEeBasicEff* pEff = new PLMCfgEeBasicEff(name, PLMCfgInGuid(guidBytes));
+    PLMCfgEeExpression* pHanded = eeExpression.release();
+    rc = pEff->setExpr(pHanded);  // takes the expression over
+    if (FAILED(rc)) {
+      delete pEff;
+      ORX_CFG_TRACE_ERROR("ERROR: setExpr FAILED.");
+      return rc;
+    }
+    rc = m_EeContext.AddInheritedEff(pEff, modelDicos);  // takes pEff over; an equal one held answers in its place
+    if (FAILED(rc)) {
+      ORX_CFG_TRACE_ERROR("ERROR : AddInheritedEff to engine context failed.");
+      return rc;
+    }
+    rc = RegisterEePccCouple(in_filterable, *pEff);
+    if (FAILED(rc)) {
+      ORX_CFG_TRACE_ERROR("ERROR: RegisterEePccCouple FAILED.");
+      return rc;
+    }
+    return S_OK;
+  }();
+  ORX_CFG_TRACE_RC(result);
+  return result;
+}
+
 // ---- model registration ---------------------------------------------------
 
 namespace {
@@ -369,8 +900,6 @@ const SeriesGate kTreeSeries[] = {
      "ERROR: Unable to enableEvolutionTreeSeries for ManufPlans"},
     {3, CfgCriteria_Evolution_Unit, false, PLMCfgEeSerialVar::SERIAL_UNIT,
      "ERROR : HasConfigCriteria for Units has failed", "ERROR: Unable to enableEvolutionSeries for Units"}};
-
-bool HasKind(const ORXRawCollint& in_kinds, int in_kind) { return in_kinds.Locate(in_kind) != 0; }
 
 }  // namespace
 

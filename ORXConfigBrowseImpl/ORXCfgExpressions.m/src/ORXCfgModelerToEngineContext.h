@@ -178,6 +178,7 @@ private:
   ORXRawCollint m_LoadedCriteria;            // loaded-criteria kinds of the last model given to AddModelCriteria
   PLMCfgInMapVal m_LoadingStatusByModel;     // model's engine name -> PLMCfgInSetVal of PLMCfgInIntHolder kinds
   ORXPLMIDHashTable* m_pDictionariesCache = nullptr;  // PLMID -> heap ORXListPtrORXICfgDictionary; one reference
+  std::vector<const IUnknown*> m_FilterablesBeingAdded;  // identities of the filterables whose adding has not ended
   std::vector<const IUnknown*> m_WalkPath;   // identities from the first node of a successor walk to the current one
 
   // The paired engine object, asked through the interface.
