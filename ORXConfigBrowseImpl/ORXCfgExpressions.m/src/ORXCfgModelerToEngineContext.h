@@ -59,12 +59,28 @@ public:
   ORXCfgModelerToEngineContext();
 
   // ---- ORXICfgModelerToEngineContext, in the interface's order ----------
+  // Records the criteria codes (without a list: 31, 22, 26, 21, 23), loads
+  // the dictionaries' models with their content and switches dated
+  // activation on; ActivateDate's result, or the first failure.
   HRESULT Init(const ORXListPtrORXICfgDictionary& in_dictionaries, const ORXRawCollint* in_pCriteriaToLoad) override;
+  // The filterable as a basic effectivity, after the models, criteria and
+  // inherited effectivities (whose failures are passed over) its effectivity
+  // depends on. S_OK (also when paired already); a filterable met again
+  // while it is being added closes a cycle: E_FAIL, "ERROR: cycle in
+  // inherited effectivities"; the first failing step's code otherwise.
   HRESULT AddFilterableEff(const ORXICfgFilterable& in_filterable) override;
   HRESULT AddChange(const ORXICfgChangeApplicability& in_change, NAMEDEFF_MODE in_mode) override;
   // The engine context's ActivateDate.
   HRESULT ActivateDate() override;
   HRESULT AddDWS(const ORXICfgDWSHistory& in_dws) override;
+  // The dispatcher: pass 1 hands models, filterables, changes, DWS
+  // histories, product states, plans and tracks to their adders; pass 2
+  // attaches features (also those of option usages and options) to every
+  // known model and adds milestones; then the units series of every known
+  // model is switched on unless the last model added loaded units. The
+  // loaded kinds of the last model added gate each step. S_OK; S_FALSE for an
+  // empty list; the first failure ends it (a null entry: E_FAIL). The typed
+  // forms copy their list (a null entry: E_FAIL) and call it.
   HRESULT AddElements(const ORXListPtrORXBaseUnknown& in_elements, NAMEDEFF_MODE in_mode) override;
   HRESULT AddElements(const ORXListPtrORXICfgDictionary& in_dictionaries) override;
   HRESULT AddElements(const ORXListPtrORXICfgPLMEntity& in_entities, NAMEDEFF_MODE in_mode) override;

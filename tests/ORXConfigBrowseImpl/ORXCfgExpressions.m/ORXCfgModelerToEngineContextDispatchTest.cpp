@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,75 @@ TEST_F(ElementDispatch, UnitsSeriesIsSwitchedOnWhenTheLastModelDidNotLoadUnits) 
   ORXCfgMemModel* van = KnownModel("Van", {1, 2, 3, 4, 5});  // units loaded, none in the model
   EXPECT_EQ(Dispatch({build}), S_OK);
   EXPECT_FALSE(EngineModel(*van)->isEvolutionSeriesEnabled(PLMCfgEeSerialVar::SERIAL_UNIT));
+}
+
+// ---- mixed lists reaching their adders -------------------------------------------
+
+TEST_F(ElementDispatch, FeaturesWaitForTheModelsOfTheWholeList) {
+  ORXCfgMemModel* car = AddModel("Car", {2, 3, 4, 5});
+  ORXCfgMemFeature* color = AddFeature(*car, "Color", "feature:Color");
+  ORXCfgMemModel* van = AddModel("Van", {2, 3, 4, 5});
+  EXPECT_EQ(Dispatch({color, car, van}), S_OK);  // the feature comes before the models
+  EXPECT_NE(Paired(*color), nullptr);
+  EXPECT_EQ(EngineModel(*car)->getFeatures().size(), 1u);
+  EXPECT_EQ(EngineModel(*van)->getFeatures().size(), 1u);
+}
+
+TEST_F(ElementDispatch, EvolutionCriteriaReachTheirAddersAsTheLoadedKindsAllow) {
+  ASSERT_EQ(std::getenv("CFG_BRANCHING"), nullptr) << "this test is for branching off";
+  struct Case {
+    const char* entry;  // "state", "plan", "track" or "milestone"
+    std::vector<int> kinds;
+    bool added;
+  };
+  const Case cases[] = {
+      {"state", {1, 2, 3, 4, 5}, true},  // branching off: whatever the kinds
+      {"plan", {1, 2, 3, 4, 5}, true},       {"track", {1, 2, 3, 4}, true},
+      {"track", {1, 2, 3, 4, 5}, false},     {"milestone", {1, 2, 3, 4}, true},
+      {"milestone", {1, 2, 3, 4, 5}, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.entry) + " kinds " + std::to_string(c.kinds.size()));
+    const std::string tag = std::to_string(++n);
+    ORXCfgMemModel* model = AddModel(("M" + tag).c_str(), c.kinds);
+    ORXCfgMemProductState* state = nullptr;
+    ASSERT_EQ(session->AddProductState(*model, nullptr, "S", "A", ORXPLMID("state:" + tag), state), S_OK);
+    ORXCfgMemManufPlan* plan = nullptr;
+    ASSERT_EQ(session->AddManufPlan(*model, nullptr, "P", "1", ORXPLMID("plan:" + tag), plan), S_OK);
+    ORXCfgMemTrack* track = nullptr;
+    ASSERT_EQ(session->AddTrack(*model, ("T" + tag).c_str(), "D", ORXPLMID("track:" + tag), track), S_OK);
+    ORXCfgMemMilestone* milestone = nullptr;
+    ASSERT_EQ(session->AddMilestone(*track, nullptr, "MS", ORXPLMID("milestone:" + tag), nullptr, milestone), S_OK);
+    // Known without its content: the dispatch alone adds the entry.
+    ASSERT_EQ(context->AddModelCriteria(*model, 1), S_OK);
+    const std::string entry = c.entry;
+    ORXCfgMemObject* object = entry == "state"   ? static_cast<ORXCfgMemObject*>(state)
+                              : entry == "plan"  ? static_cast<ORXCfgMemObject*>(plan)
+                              : entry == "track" ? static_cast<ORXCfgMemObject*>(track)
+                                                 : static_cast<ORXCfgMemObject*>(milestone);
+    if (entry == "milestone" && c.added) ASSERT_EQ(Dispatch({track}), S_OK);  // its track first
+    EXPECT_EQ(Dispatch({object}), S_OK);
+    EXPECT_EQ(Paired(*object) != nullptr, c.added);
+  }
+}
+
+TEST_F(ElementDispatch, InitLoadsTheModelsAndAFilterableBringsItsOwn) {
+  ORXCfgMemModel* car = AddModel("Car", {});
+  ORXListPtrORXICfgDictionary dictionaries;
+  dictionaries.Append(car);
+  EXPECT_EQ(context->Init(dictionaries, nullptr), S_OK);
+  EXPECT_NE(EngineModel(*car), nullptr);
+  EXPECT_EQ(context->GetEeExpressionContext().IsDateActivated(), 1);
+
+  ORXCfgMemModel* van = AddModel("Van", {});
+  ORXCfgMemFilterable* rack = AddFilterable("Rack");
+  rack->m_pEffectivity->m_expression.m_models.push_back(van);
+  EXPECT_EQ(context->AddFilterableEff(*rack), S_OK);
+  const PLMCfgEeBasicEff* pEff = PLMCfgEeBasicEff::cast(Paired(*rack));
+  ASSERT_NE(pEff, nullptr);
+  ASSERT_NE(EngineModel(*van), nullptr);
+  EXPECT_NE(std::find(pEff->getModels().begin(), pEff->getModels().end(), EngineModel(*van)), pEff->getModels().end());
 }
 
 // ---- Init ---------------------------------------------------------------------
