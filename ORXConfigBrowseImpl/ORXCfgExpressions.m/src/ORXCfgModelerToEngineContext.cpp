@@ -17,6 +17,7 @@
 #include "ORXCfgRegistration.h"
 #include "ORXCfgTrace.h"
 #include "ORXCfgTypesConversionServices.h"
+#include "ORXICfgApplicabilityHandler.h"
 #include "ORXICfgChangeApplicability.h"
 #include "ORXICfgConfigurationFeature.h"
 #include "ORXICfgConfigurationFeatureUsage.h"
@@ -48,6 +49,7 @@
 #include "PLMCfgEeMilestone.h"
 #include "PLMCfgEeMilestonesVar.h"
 #include "PLMCfgEeModelDico.h"
+#include "PLMCfgEePredefEff.h"
 #include "PLMCfgEeSelectionValue.h"
 #include "PLMCfgEeSelectionVar.h"
 #include "PLMCfgEeSerialVarValue.h"
@@ -134,8 +136,203 @@ ORXCfgModelerToEngineContext::~ORXCfgModelerToEngineContext() {
   }
 }
 
-HRESULT ORXCfgModelerToEngineContext::AddChange(const ORXICfgChangeApplicability&, NAMEDEFF_MODE) {
-  return E_NOTIMPL;
+// ---- changes and DWS histories ---------------------------------------------
+
+namespace {
+
+// Engine publication status of a change's status; false for a value that
+// names none.
+bool MapPublicationStatus(ORXICfgChangeApplicability::PublicationStatus in_status,
+                          PLMCfgEePredefEff::PublicationStatus& out_status) {
+  switch (in_status) {
+    case ORXICfgChangeApplicability::UNPUBLISHED: out_status = PLMCfgEePredefEff::UNPUBLISHED; return true;
+    case ORXICfgChangeApplicability::OFFICIALIZED: out_status = PLMCfgEePredefEff::OFFICIALIZED; return true;
+    case ORXICfgChangeApplicability::REJECTED: out_status = PLMCfgEePredefEff::REJECTED; return true;
+  }
+  return false;
+}
+
+// A dependencies record whose references go on every way out.
+struct OwnedDependencies {
+  OwnedDependencies() = default;
+  OwnedDependencies(const OwnedDependencies&) = delete;
+  OwnedDependencies& operator=(const OwnedDependencies&) = delete;
+  ~OwnedDependencies() { record.Reset(); }
+  ORXCfgDependencies record;
+};
+
+}  // namespace
+
+HRESULT ORXCfgModelerToEngineContext::AddChange(const ORXICfgChangeApplicability& in_change, NAMEDEFF_MODE in_mode) {
+  ORX_CFG_TRACE_METHOD();
+  ORXICfgChangeApplicability& change = const_cast<ORXICfgChangeApplicability&>(in_change);  // QueryInterface is not const
+  const HRESULT result = [&]() -> HRESULT {
+    unsigned char guidBytes[16] = {0};
+    HRESULT rc = ORXCfgBasicInfraServices::GenerateUuidFromPLMPhysicalId(in_change, guidBytes);
+    if (FAILED(rc)) {
+      ORX_CFG_TRACE_ERROR("ERROR: GenerateUuidFromPLMPhysicalId failed.");
+      return rc;
+    }
+    const PLMCfgInGuid guid(guidBytes);
+    // A change known already is done, unless it came in without its
+    // expression and is now asked for in full: its named effectivity is
+    // then given the expression (never made a second time).
+    PLMCfgEePredefEff* pEff = nullptr;
+    m_EeContext.GetChange(guid, pEff);
+    if (pEff && (in_mode == NAMEDEFF_ONLY || pEff->getExpr())) return S_OK;
+
+    ORXRefPtr<ORXICfgApplicabilityHandler> handler;
+    rc = change.QueryInterface(IID_ORXICfgApplicabilityHandler, getter_AddRefs(handler));
+    if (FAILED(rc)) {
+      ORX_CFG_TRACE_ERROR("ERROR: QueryInterface on ORXICfgApplicabilityHandler failed.");
+      return rc;
+    }
+    if (!handler) {
+      ORX_CFG_TRACE_ERROR("ERROR: QueryInterface returns a null pointer on ORXICfgApplicabilityHandler.");
+      return E_FAIL;
+    }
+    ORXICfgChangeApplicability* pApplicability = nullptr;
+    rc = handler->GetApplicability(pApplicability);
+    const ORXRefPtr<ORXICfgChangeApplicability> applicability =
+        ORXRefPtr<ORXICfgChangeApplicability>::Adopt(pApplicability);
+    if (FAILED(rc)) {
+      ORX_CFG_TRACE_ERROR("ERROR: GetApplicability failed.");
+      return rc;
+    }
+    if (!applicability) {
+      ORX_CFG_TRACE_ERROR("ERROR: GetApplicability returns a null pointer.");
+      return E_FAIL;
+    }
+    ORXRefPtr<ORXICfgCoreExpression> core;
+    rc = applicability->QueryInterface(IID_ORXICfgCoreExpression, getter_AddRefs(core));
+    if (FAILED(rc)) {
+      ORX_CFG_TRACE_ERROR("ERROR: QueryInterface on ORXICfgCoreExpression failed.");
+      return rc;
+    }
+    if (!core) {
+      ORX_CFG_TRACE_ERROR("ERROR: QueryInterface returns a null pointer on ORXICfgCoreExpression.");
+      return E_FAIL;
+    }
+
+    if (!pEff) {
+      ORXUnicodeString changeName;
+      in_change.GetName(changeName);  // an unread name stays empty
+      const PLMCfgInString name = ORXCfgTypesConversionServices::ConvertString(changeName);
+      ORX_CFG_TRACE_TEXT("sysApplicabilityName", changeName);
+
+      ORXICfgChangeApplicability::PublicationStatus status = ORXICfgChangeApplicability::UNPUBLISHED;
+      rc = applicability->GetPublicationStatus(status);
+      PLMCfgEePredefEff::PublicationStatus engineStatus = PLMCfgEePredefEff::UNPUBLISHED;
+      if (FAILED(rc) || !MapPublicationStatus(status, engineStatus)) {
+        ORX_CFG_TRACE_ERROR("ERROR: GetPublicationStatus FAILED.");
+        return FAILED(rc) ? rc : E_FAIL;
+      }
+
+      pEff = new PLMCfgEePredefEff(name, guid, engineStatus, PLMCfgEePredefEff::TYPE_IN_CONTEXT);
+      rc = m_EeContext.AddChangeRef(pEff);  // takes pEff over; an equal one held answers in its place
+      if (FAILED(rc)) {
+        ORX_CFG_TRACE_ERROR("ERROR : AddChangeRef to expression context failed.");
+        return rc;
+      }
+      rc = RegisterEePccCouple(in_change, *pEff);
+      if (FAILED(rc)) {
+        ORX_CFG_TRACE_ERROR("ERROR: RegisterEePccCouple FAILED.");
+        return rc;
+      }
+      if (in_mode == NAMEDEFF_ONLY) return S_OK;
+    }
+
+    {
+      OwnedDependencies dependencies;
+      rc = core->GetDefinitionDependencies(dependencies.record);
+      if (FAILED(rc)) {
+        ORX_CFG_TRACE_ERROR("ERROR: GetDefinitionDependencies FAILED.");
+        return rc;
+      }
+      const ORXListPtrORXICfgDictionary& models = dependencies.record.Dictionaries;
+      for (int pos = 1; pos <= models.Size(); ++pos) {
+        if (!models[pos]) {
+          ORX_CFG_TRACE_ERROR("ERROR: NULL pointer.");
+          return E_FAIL;
+        }
+        ORXRefPtr<ORXICfgModel> model;
+        rc = models[pos]->QueryInterface(IID_ORXICfgModel, getter_AddRefs(model));
+        if (FAILED(rc)) {
+          ORX_CFG_TRACE_ERROR("ERROR: QueryInterface FAILED.");
+          return rc;
+        }
+        if (!model) {
+          ORX_CFG_TRACE_ERROR("ERROR: NULL pointer.");
+          return E_FAIL;
+        }
+        rc = AddModelWithContent(*model, 1);
+        if (FAILED(rc)) {
+          ORX_CFG_TRACE_ERROR("ERROR: AddModelWithContent FAILED.");
+          return rc;
+        }
+      }
+    }
+
+    ORXRawCollint domains;
+    rc = core->GetValuatedDomains(domains);
+    if (FAILED(rc)) {
+      ORX_CFG_TRACE_ERROR("ERROR: GetValuatedDomains failed");
+      return rc;
+    }
+    ORXCfgDiversityDomain domain = CfgDomain_Unset;
+    if (domains.Locate(CfgDomain_ConfigChange))
+      domain = CfgDomain_ConfigChange;
+    else if (domains.Locate(CfgDomain_ConfigChange_Evolution))
+      domain = CfgDomain_ConfigChange_Evolution;
+    else {
+      ORX_CFG_TRACE("no applicability defined");
+      return S_OK;
+    }
+
+    ORXICfgPrivateExpression* pPrivate = nullptr;
+    {
+      ORXRefPtr<ORXICfgExpressionTransaction> transaction;
+      rc = static_cast<ORXICfgModelerToEngineContext*>(this)->QueryInterface(IID_ORXICfgExpressionTransaction,
+                                                                               getter_AddRefs(transaction));
+      if (FAILED(rc)) {
+        ORX_CFG_TRACE_ERROR("ERROR: QueryInterface on ORXICfgExpressionTransaction");
+        return rc;
+      }
+      if (!transaction) {
+        ORX_CFG_TRACE_ERROR("ERROR: pTrans is a null pointer");
+        return E_FAIL;
+      }
+      rc = core->GetPrivateExpression(domain, pPrivate, transaction.get(), nullptr, 2);
+    }
+    const ORXRefPtr<ORXICfgPrivateExpression> expression = ORXRefPtr<ORXICfgPrivateExpression>::Adopt(pPrivate);
+    if (FAILED(rc)) {
+      ORX_CFG_TRACE_ERROR("ERROR: GetPrivateExpression FAILED.");
+      return rc;
+    }
+    if (rc != S_OK) return S_OK;  // no expression object there: the named effectivity stays without one
+    if (!expression) {
+      ORX_CFG_TRACE_ERROR("ERROR: Call to GetPrivateExpression returns a null pointer.");
+      return E_FAIL;
+    }
+
+    ORXICfgModelerToEngineContext* pSelf = this;
+    PLMCfgEeExpression* pExpression = nullptr;
+    rc = expression->GetEeExpression(pSelf, pExpression);
+    std::unique_ptr<PLMCfgEeExpression> engineExpression(pExpression);  // deleted on a failure
+    if (FAILED(rc)) {
+      ORX_CFG_TRACE_ERROR("ERROR: GetEeExpression FAILED.");
+      return rc;
+    }
+    if (!engineExpression) {
+      ORX_CFG_TRACE_ERROR("ERROR: Call to GetEeExpression returns a null pointer.");
+      return E_FAIL;
+    }
+    pExpression = engineExpression.release();
+    pEff->setExpr(pExpression);  // takes the expression over
+    return S_OK;
+  }();
+  ORX_CFG_TRACE_RC(result);
+  return result;
 }
 
 HRESULT ORXCfgModelerToEngineContext::ActivateDate() {
@@ -145,7 +342,50 @@ HRESULT ORXCfgModelerToEngineContext::ActivateDate() {
   return rc;
 }
 
-HRESULT ORXCfgModelerToEngineContext::AddDWS(const ORXICfgDWSHistory&) { return E_NOTIMPL; }
+HRESULT ORXCfgModelerToEngineContext::AddDWS(const ORXICfgDWSHistory& in_dws) {
+  ORX_CFG_TRACE_METHOD();
+  const HRESULT result = [&]() -> HRESULT {
+    HRESULT rc = S_OK;
+    if (in_dws.IsEmpty() == 0) {
+      ORXUnicodeString dwsName;
+      rc = in_dws.GetName(dwsName);
+      if (FAILED(rc)) {
+        ORX_CFG_TRACE_ERROR("ERROR : GetName for DWS FAILED");
+        return rc;
+      }
+      const PLMCfgInString name = ORXCfgTypesConversionServices::ConvertString(dwsName);
+      unsigned char guidBytes[16] = {0};
+      rc = ORXCfgBasicInfraServices::GenerateUuidFromPLMPhysicalId(in_dws, guidBytes);
+      if (FAILED(rc)) {
+        ORX_CFG_TRACE_ERROR("ERROR: GenerateUuidFromPLMPhysicalId FAILED.");
+        return rc;
+      }
+      const PLMCfgInGuid guid(guidBytes);
+      // The engine holds one named effectivity per GUID: a history known
+      // already is not made or paired again, only dated activation follows.
+      PLMCfgEePredefEff* pEff = nullptr;
+      m_EeContext.GetChange(guid, pEff);
+      if (!pEff) {
+        pEff = new PLMCfgEePredefEff(name, guid, static_cast<unsigned char>(0), PLMCfgEePredefEff::TYPE_GLOBAL);
+        rc = m_EeContext.AddChangeRef(pEff);  // takes pEff over; an equal one held answers in its place
+        if (FAILED(rc)) {
+          ORX_CFG_TRACE_ERROR("ERROR : Add DWS ChangeRef to Engine Context Failed.");
+          return rc;
+        }
+        rc = RegisterEePccCouple(in_dws, *pEff);
+        if (FAILED(rc)) {
+          ORX_CFG_TRACE_ERROR("ERROR : RegisterEePccCouple failed");
+          return rc;
+        }
+      }
+    }
+    rc = m_EeContext.ActivateDate();
+    if (FAILED(rc)) ORX_CFG_TRACE_ERROR("ERROR : ActivateDWSDate failed");
+    return rc;
+  }();
+  ORX_CFG_TRACE_RC(result);
+  return result;
+}
 
 HRESULT ORXCfgModelerToEngineContext::GetEEObjectForPCCObject(const ORXBaseUnknown& in_object,
                                                               PLMCfgInObject*& out_pEEObject) const {

@@ -69,9 +69,18 @@ public:
   // while it is being added closes a cycle: E_FAIL, "ERROR: cycle in
   // inherited effectivities"; the first failing step's code otherwise.
   HRESULT AddFilterableEff(const ORXICfgFilterable& in_filterable) override;
+  // The change as a named effectivity (keyed by the GUID of its physical
+  // identifier, paired with it). NAMEDEFF_FULL also loads the models of its
+  // expression and gives the named effectivity the engine expression of
+  // domain 2, else 4 (none valued there: no expression, S_OK). A change held
+  // already answers S_OK at once, unless FULL finds it without expression:
+  // the held named effectivity then gets it. A failure code otherwise (what
+  // was added before stays).
   HRESULT AddChange(const ORXICfgChangeApplicability& in_change, NAMEDEFF_MODE in_mode) override;
   // The engine context's ActivateDate.
   HRESULT ActivateDate() override;
+  // The DWS history, unless it is empty, as a global named effectivity
+  // without expression (one per GUID, paired), then dated activation.
   HRESULT AddDWS(const ORXICfgDWSHistory& in_dws) override;
   // The dispatcher: pass 1 hands models, filterables, changes, DWS
   // histories, product states, plans and tracks to their adders; pass 2

@@ -114,6 +114,7 @@ protected:
 
 private:
   friend class ORXCfgMemSession;
+  friend class ORXCfgMemPrivateExpression;  // answers its owner's switches
   struct Failure {
     HRESULT m_code;
     bool m_nothing;

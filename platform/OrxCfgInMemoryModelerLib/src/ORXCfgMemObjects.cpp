@@ -47,7 +47,7 @@ HRESULT CoreAuthorized(const ORXCfgMemExpressionContent& in_content, ORXListPtrO
   return S_OK;
 }
 
-HRESULT CorePrivateExpression(ORXBaseUnknown& in_owner, const ORXCfgMemExpressionContent& in_content,
+HRESULT CorePrivateExpression(ORXCfgMemObject& in_owner, const ORXCfgMemExpressionContent& in_content,
                               const ORXCfgDiversityDomain& in_domain, ORXICfgPrivateExpression*& out_pExpression) {
   if (in_content.m_xml.IsEmpty() || in_domain != in_content.m_domain) return S_FALSE;
   out_pExpression = ORXCfgMemPrivateExpression::Create(in_owner, in_content);
@@ -372,8 +372,7 @@ HRESULT ORXCfgMemApplicability::GetPublicationStatus(PublicationStatus& out_stat
                                       const ORXICfgExpressionTransaction*, void*, int) const {                 \
     out_pExpression = nullptr;                                                                                 \
     ORX_MEM_ENTER("GetPrivateExpression");                                                                     \
-    return CorePrivateExpression(*const_cast<Class*>(this)->Identity(), m_expression, in_domain,               \
-                                 out_pExpression);                                                             \
+    return CorePrivateExpression(*const_cast<Class*>(this), m_expression, in_domain, out_pExpression);         \
   }                                                                                                            \
   HRESULT Class::GetExpressionData(ORXCfgExpressionData& io_data) const {                                      \
     ORX_MEM_ENTER("GetExpressionData");                                                                        \

@@ -29,11 +29,11 @@ ORXListPtr<T> Borrowed(const std::vector<O*>& in_objects) {
 
 const ORXClassDescription& ORXCfgMemPrivateExpression::ClassDescription() { return s_class; }
 
-ORXCfgMemPrivateExpression::ORXCfgMemPrivateExpression(ORXBaseUnknown& in_owner,
+ORXCfgMemPrivateExpression::ORXCfgMemPrivateExpression(ORXCfgMemObject& in_owner,
                                                        const ORXCfgMemExpressionContent& in_content)
-    : m_owner(ORXRefPtr<ORXBaseUnknown>::Share(&in_owner)), m_content(in_content) {}
+    : m_switches(in_owner), m_owner(ORXRefPtr<ORXBaseUnknown>::Share(in_owner.Identity())), m_content(in_content) {}
 
-ORXCfgMemPrivateExpression* ORXCfgMemPrivateExpression::Create(ORXBaseUnknown& in_owner,
+ORXCfgMemPrivateExpression* ORXCfgMemPrivateExpression::Create(ORXCfgMemObject& in_owner,
                                                                const ORXCfgMemExpressionContent& in_content) {
   return new (std::nothrow) ORXCfgMemPrivateExpression(in_owner, in_content);
 }
@@ -51,6 +51,11 @@ HRESULT ORXCfgMemPrivateExpression::GetCompiledBinaryCache(ORXBinary& out_compil
 
 HRESULT ORXCfgMemPrivateExpression::GetEeExpression(ORXICfgModelerToEngineContext*& inout_pModelerToEngineContext,
                                                     PLMCfgEeExpression*& out_pExpression) const {
+  HRESULT rcSwitch = S_OK;
+  if (m_switches.Injected("GetEeExpression", rcSwitch)) {
+    out_pExpression = nullptr;
+    return rcSwitch;
+  }
   ORXICfgModelerToEngineContext* ctx = inout_pModelerToEngineContext;
   if (!ctx) return E_INVALIDARG;
   // The dependencies first, in the order the expressions of the library use.

@@ -2,7 +2,9 @@
 // The expression object that the modeler's core expressions hand out: it
 // reads its expression's XML into the engine within the modeler-to-engine
 // context it is given, after feeding that context with the expression's
-// dependencies (models, inherited effectivities, criteria).
+// dependencies (models, inherited effectivities, criteria). GetEeExpression
+// answers the switches (FailOn, AnswerNothingOn) of the object that handed
+// it out, under the name "GetEeExpression".
 #include "ORXCfgMemObjects.h"
 #include "ORXICfgPrivateExpression.h"
 #include "ORXImplementation.h"
@@ -13,7 +15,7 @@ public:
   static const ORXClassDescription& ClassDescription();
   // A new object with one reference over in_content, which in_owner (one
   // reference taken) keeps alive; null when memory runs out.
-  static ORXCfgMemPrivateExpression* Create(ORXBaseUnknown& in_owner, const ORXCfgMemExpressionContent& in_content);
+  static ORXCfgMemPrivateExpression* Create(ORXCfgMemObject& in_owner, const ORXCfgMemExpressionContent& in_content);
 
   HRESULT GetDiversityDomain(ORXCfgDiversityDomain& out_diversityDomain) const override;
   HRESULT GetEeExpression(ORXICfgModelerToEngineContext*& inout_pModelerToEngineContext,
@@ -27,7 +29,8 @@ public:
   HRESULT Decouple() override { return E_NOTIMPL; }
 
 private:
-  ORXCfgMemPrivateExpression(ORXBaseUnknown& in_owner, const ORXCfgMemExpressionContent& in_content);
+  ORXCfgMemPrivateExpression(ORXCfgMemObject& in_owner, const ORXCfgMemExpressionContent& in_content);
+  const ORXCfgMemObject& m_switches;  // the owner, kept alive by m_owner
   ORXRefPtr<ORXBaseUnknown> m_owner;
   const ORXCfgMemExpressionContent& m_content;
 };
