@@ -33,6 +33,7 @@
 #include "PLMCfgEeSerialVar.h"
 #include "PLMCfgInDate.h"
 #include "PLMCfgInGuid.h"
+#include "PLMCfgInGuidTable.h"
 #include "PLMCfgInList.h"
 #include "PLMCfgInMap.h"
 #include "PLMCfgInObject.h"
@@ -155,6 +156,6 @@ private:
   PLMCfgInMap m_modelsByName;                    // PLMCfgInString -> PLMCfgEeModelDico, an index (owns no value)
   std::unordered_map<PLMCfgInString, PLMCfgEeEffectivity*> m_changesByName;
   std::unordered_map<PLMCfgInString, PLMCfgEeEffectivity*> m_inheritedByName;
-  std::unordered_map<PLMCfgInGuid, PLMCfgEeDicoObject*> m_byGuid;  // every object held, directly or not
+  PLMCfgInGuidTable<PLMCfgEeDicoObject*> m_byGuid;  // every object held, directly or not
   bool m_dateActivated = false;
 };

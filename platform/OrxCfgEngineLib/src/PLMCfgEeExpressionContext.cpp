@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string>
-#include <unordered_set>
 
 #include "PLMCfgEeBasicEff.h"
 #include "PLMCfgEeCatOptionVar.h"
@@ -44,25 +43,26 @@ PLMCfgEeExpressionContext::~PLMCfgEeExpressionContext() {
 }
 
 PLMCfgEeDicoObject* PLMCfgEeExpressionContext::Find(const PLMCfgInGuid& in_guid) const {
-  auto found = m_byGuid.find(in_guid);
-  return found == m_byGuid.end() ? nullptr : found->second;
+  PLMCfgEeDicoObject* const* found = m_byGuid.Find(in_guid);
+  return found ? *found : nullptr;
 }
 
 void PLMCfgEeExpressionContext::Register(PLMCfgEeDicoObject& in_object) {
   in_object.m_context = this;
-  if (in_object.getGuid().IsValuated()) m_byGuid[in_object.getGuid()] = &in_object;
+  m_byGuid.Set(in_object.getGuid(), &in_object);  // an unvaluated GUID is not a key
 }
 
 HRESULT PLMCfgEeExpressionContext::CheckAdoption(PLMCfgEeDicoObject& in_root,
                                                  std::vector<PLMCfgEeDicoObject*>& out_objects) const {
   std::vector<PLMCfgEeDicoObject*> objects{&in_root};
   for (size_t i = 0; i < objects.size(); ++i) objects[i]->GetOwnedObjects(objects);
-  std::unordered_set<PLMCfgInGuid> seen;
+  PLMCfgInGuidTable<bool> seen;
+  seen.Reserve(objects.size());
   for (PLMCfgEeDicoObject* o : objects) {
     if (o->m_context) return E_INVALIDARG;  // held by a context already
     if (!NeedsGuid(*o)) continue;
     if (!o->getGuid().IsValuated() || Find(o->getGuid())) return E_INVALIDARG;
-    if (!seen.insert(o->getGuid()).second) return E_INVALIDARG;
+    if (!seen.Insert(o->getGuid(), true)) return E_INVALIDARG;
   }
   // A model's features that it does not own must be this context's.
   if (auto* model = PLMCfgEeModelDico::cast(in_root))
@@ -73,6 +73,7 @@ HRESULT PLMCfgEeExpressionContext::CheckAdoption(PLMCfgEeDicoObject& in_root,
 }
 
 void PLMCfgEeExpressionContext::Adopt(const std::vector<PLMCfgEeDicoObject*>& in_objects) {
+  m_byGuid.Reserve(m_byGuid.size() + in_objects.size());
   for (PLMCfgEeDicoObject* o : in_objects) Register(*o);
   if (auto* model = PLMCfgEeModelDico::cast(in_objects.front())) {
     for (PLMCfgEeDicoObject* f : model->m_ownedFeatures) {

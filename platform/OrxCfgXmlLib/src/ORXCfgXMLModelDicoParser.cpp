@@ -22,6 +22,7 @@
 #include "PLMCfgEeSerialVarValue.h"
 #include "PLMCfgEeTreeSeriesElement.h"
 #include "PLMCfgEeTreeSeriesVar.h"
+#include "PLMCfgInGuidTable.h"
 #include "PLMCfgInSet.h"
 #include "PLMCfgXMLV2ModelerContextImpl.h"
 #include "PLMCfgXMLV2ParserError.h"
@@ -53,7 +54,7 @@ public:
     std::string value;
   };
   std::vector<Fact> m_facts;                                 // applied only after a good read
-  std::vector<const PLMCfgEeDicoObject*> m_named;            // their names are handed over after a good read
+  std::vector<const PLMCfgEeDicoObject*> m_named;            // with a PLMID: names handed over after a good read
 
   bool OnStartElement(ORXCfgXMLSaxReader& r, const char* name,
                       const std::vector<ORXCfgXMLAttribute>& atts) override {
@@ -95,7 +96,7 @@ private:
     const char* text = a.Get(ATTR_ID);
     if (FAILED(PLMCfgConversionServices::ConvertStringToGuid(PLMCfgInString(text), out)) || !out.IsValuated())
       return BadValue(r, element, ATTR_ID, text, "not an identifier");
-    if (!m_guids.insert(text).second) {
+    if (!m_guids.Insert(out, true)) {
       r.Fail(ORXCfgXMLStatus_Invalid, "identifier " + Quote(text) + " is used twice");
       return false;
     }
@@ -111,9 +112,12 @@ private:
     return false;
   }
 
-  void KeepFacts(const PLMCfgInObject* o, const Attributes& a, std::initializer_list<const char*> facts) {
+  // Keeps the facts the element states about o; an object with a PLMID also
+  // has its name kept, the answer of the PLMID's name.
+  void KeepFacts(const PLMCfgEeDicoObject* o, const Attributes& a, std::initializer_list<const char*> facts) {
     for (const char* f : facts)
       if (const char* v = a.Get(f)) m_facts.push_back({o, f, v});
+    if (a.Get(Facts::PLMID)) m_named.push_back(o);
   }
 
   bool ParseNotLoaded(ORXCfgXMLSaxReader& r, const char* element, const Attributes& a, unsigned char& out) {
@@ -140,7 +144,6 @@ private:
     m_dico.reset(new PLMCfgEeModelDico(PLMCfgInString(a.Get(ATTR_NAME)), guid));
     KeepFacts(m_dico.get(), a,
               {Facts::PLMID, Facts::Description, Facts::DisplayName, Facts::MarketingName, Facts::CurrentState});
-    m_named.push_back(m_dico.get());
     Push(Root);
     return true;
   }
@@ -202,7 +205,6 @@ private:
       }
     }
     KeepFacts(feature, a, {Facts::PLMID, Facts::Description, Facts::DisplayName, Facts::SequenceOrder});
-    m_named.push_back(feature);
     Push(Feature);
     return true;
   }
@@ -243,7 +245,6 @@ private:
       }
     }
     KeepFacts(option, a, {Facts::PLMID, Facts::Description, Facts::DisplayName, Facts::SequenceOrder});
-    m_named.push_back(option);
     Push(Option);
     return true;
   }
@@ -290,7 +291,6 @@ private:
     }
     KeepFacts(v, a, {Facts::PLMID, Facts::Description, Facts::DisplayName, Facts::MarketingName, Facts::CurrentState});
     m_facts.push_back({v, Facts::Revision, a.Get(ATTR_REVISION)});
-    m_named.push_back(v);
     Push(Revision);
     return true;
   }
@@ -343,7 +343,6 @@ private:
     }
     KeepFacts(e, a, {Facts::PLMID, Facts::Description, Facts::DisplayName, Facts::MarketingName, Facts::CurrentState});
     m_facts.push_back({e, Facts::Revision, a.Get(ATTR_REVISION)});
-    m_named.push_back(e);
     m_elementStack.push_back(e);
     m_childCount.push_back(0);
     Push(Element);
@@ -374,7 +373,6 @@ private:
       return false;
     }
     KeepFacts(track, a, {Facts::PLMID, Facts::Description, Facts::DisplayName});
-    m_named.push_back(track);
     m_track = track;
     m_previousMilestone = nullptr;
     m_milestoneCount = 0;
@@ -406,14 +404,13 @@ private:
     }
     m_previousMilestone = m;
     KeepFacts(m, a, {Facts::PLMID, Facts::Description, Facts::DisplayName});
-    m_named.push_back(m);
     Push(Milestone);
     return true;
   }
 
   const PLMCfgEeExpressionContext& m_context;
   std::vector<Kind> m_kinds;
-  std::unordered_set<std::string> m_guids;
+  PLMCfgInGuidTable<bool> m_guids;
   std::unordered_set<std::string> m_revisionKeys;  // name '\n' revision, of the series being read
   PLMCfgEeSelectionVar* m_selection = nullptr;
   PLMCfgEeCategory* m_category = nullptr;
