@@ -74,4 +74,5 @@ private:
   std::list<Entry> m_entries;                  // in order of first Put
   std::unordered_map<const PLMCfgInObjectVal*, std::list<Entry>::iterator, PLMCfgInObjectValPtrHash,
                      PLMCfgInObjectValPtrEqual> m_index;  // one entry per element of m_entries
+  std::unordered_map<const PLMCfgInObject*, std::list<Entry>::iterator> m_byValue;  // the same entries by value
 };

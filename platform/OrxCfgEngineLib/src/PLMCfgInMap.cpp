@@ -1,7 +1,5 @@
 #include "PLMCfgInMap.h"
 
-#include <unordered_set>
-
 #include "PLMCfgInContainerText.h"
 
 PLMCFGIN_DEFINE_TYPE(PLMCfgInMap, PLMCfgInObject)
@@ -20,17 +18,21 @@ HRESULT PLMCfgInMap::Put(const PLMCfgInObjectVal& in_key, PLMCfgInObject* in_val
   auto found = m_index.find(&in_key);
   // The map owns a value once: under a second key, replacing or deleting one
   // entry would leave the other dangling.
-  for (auto e = m_entries.begin(); e != m_entries.end(); ++e)
-    if (e->value == in_value && (found == m_index.end() || found->second != e)) return E_INVALIDARG;
+  auto held = m_byValue.find(in_value);
+  if (held != m_byValue.end() && (found == m_index.end() || found->second != held->second)) return E_INVALIDARG;
   if (found != m_index.end()) {
     PLMCfgInObject* old = found->second->value;
+    if (old == in_value) return S_OK;
+    m_byValue.erase(old);
+    m_byValue.emplace(in_value, found->second);
     found->second->value = in_value;
-    if (old != in_value) delete old;
+    delete old;
     return S_OK;
   }
   PLMCfgInObjectVal* key = in_key.cloneNew();
   m_entries.push_back(Entry{key, in_value});
   m_index.emplace(key, std::prev(m_entries.end()));
+  m_byValue.emplace(in_value, std::prev(m_entries.end()));
   return S_OK;
 }
 
@@ -49,6 +51,7 @@ HRESULT PLMCfgInMap::Remove(const PLMCfgInObjectVal& in_key, PLMCfgInObject*& ou
   out_value = entry->value;
   PLMCfgInObjectVal* key = entry->key;
   m_index.erase(found);
+  m_byValue.erase(out_value);
   m_entries.erase(entry);
   delete key;
   return S_OK;
@@ -70,15 +73,16 @@ void PLMCfgInMap::DeleteAll() {
   std::list<Entry> entries;
   entries.swap(m_entries);
   m_index.clear();
-  std::unordered_set<PLMCfgInObject*> deleted;  // Put keeps values unique; kept as a guard
-  for (Entry& e : entries) {
-    if (deleted.insert(e.value).second) delete e.value;
+  m_byValue.clear();
+  for (Entry& e : entries) {  // Put keeps each value under one key
+    delete e.value;
     delete e.key;
   }
 }
 
 void PLMCfgInMap::RemoveAll() {
   m_index.clear();
+  m_byValue.clear();
   for (Entry& e : m_entries) delete e.key;
   m_entries.clear();
 }

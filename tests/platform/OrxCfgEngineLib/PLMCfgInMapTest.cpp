@@ -91,9 +91,18 @@ TEST(PLMCfgInMap, AValueHeldUnderAnotherKeyIsRefused) {
     EXPECT_EQ(map.Get(PLMCfgInIntHolder(3)), nullptr);
     EXPECT_EQ(map.Get(PLMCfgInIntHolder(2))->toString(), PLMCfgInString("two"));
     EXPECT_EQ(Counted::live, 2);
-    ASSERT_EQ(map.Put(PLMCfgInIntHolder(1), new Counted("uno")), S_OK);  // deletes one
+    auto* uno = new Counted("uno");
+    ASSERT_EQ(map.Put(PLMCfgInIntHolder(1), uno), S_OK);  // deletes one
     EXPECT_EQ(Counted::live, 2);
     EXPECT_EQ(map.toString(), PLMCfgInString("{1: uno, 2: two}"));
+    EXPECT_EQ(map.Put(PLMCfgInIntHolder(3), uno), E_INVALIDARG);  // the replacing value is held
+    EXPECT_EQ(map.Put(PLMCfgInIntHolder(1), uno), S_OK);          // again under its own key
+    // A value taken out is free to go under another key.
+    PLMCfgInObject* kept = nullptr;
+    ASSERT_EQ(map.Remove(PLMCfgInIntHolder(1), kept), S_OK);
+    ASSERT_EQ(map.Put(PLMCfgInIntHolder(4), kept), S_OK);
+    EXPECT_EQ(map.toString(), PLMCfgInString("{2: two, 4: uno}"));
+    EXPECT_EQ(Counted::live, 2);
     map.DeleteAll();
   }
   EXPECT_EQ(Counted::live, 0);

@@ -207,6 +207,10 @@ TEST(ORXCfgXMLModelDicoParser, RefusesBadTextsWithPositionAndNothingBuilt) {
        "bad value \"12\" of attribute \"Id\" on \"Feature\": not an identifier"},
       {"identifier used twice", "  <Feature Name=\"C\" Id=\"" + Id(1) + "\" Exclusive=\"true\"/>\n", 3, 2, 3,
        "identifier \"" + Id(1) + "\" is used twice"},
+      {"identifier used twice, in another case",
+       "  <Feature Name=\"C\" Id=\"00000000-0000-0000-0000-00000000000a\" Exclusive=\"true\"/>\n"
+       "  <Feature Name=\"D\" Id=\"00000000-0000-0000-0000-00000000000A\" Exclusive=\"true\"/>\n",
+       3, 3, 3, "identifier \"00000000-0000-0000-0000-00000000000A\" is used twice"},
       {"feature twice",
        "  <Feature Name=\"C\" Id=\"" + Id(10) + "\" Exclusive=\"true\"/>\n  <Feature Name=\"C\" Id=\"" + Id(11) +
            "\" Exclusive=\"false\"/>\n",
