@@ -112,8 +112,8 @@ private:
     return false;
   }
 
-  // Keeps the facts the element states about o; an object with a PLMID also
-  // has its name kept, the answer of the PLMID's name.
+  // Keeps the facts the element states about o, and the name of an object
+  // with a PLMID (the modeler context names an object only by its PLMID).
   void KeepFacts(const PLMCfgEeDicoObject* o, const Attributes& a, std::initializer_list<const char*> facts) {
     for (const char* f : facts)
       if (const char* v = a.Get(f)) m_facts.push_back({o, f, v});
