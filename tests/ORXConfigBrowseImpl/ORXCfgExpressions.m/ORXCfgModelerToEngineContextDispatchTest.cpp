@@ -337,6 +337,32 @@ TEST_F(ElementDispatch, AFilterableWithoutExpressionOrExternalIdStaysUnpaired) {
   }
 }
 
+TEST_F(ElementDispatch, AFilterableStepThatFailsEndsTheAddingWithItsCode) {
+  const struct {
+    bool onEffectivity;  // the switch is on the effectivity, else on the filterable
+    const char* operation;
+    const char* message;
+  } cases[] = {
+      {false, "QueryInterface:ORXICfgPrivateFilterable", "ERROR: QueryInterface FAILED."},
+      {false, "GetPrivateEffectivity", "ERROR: GetPrivateEffectivity failed"},
+      {true, "QueryInterface:ORXICfgCoreExpression", "ERROR: QueryInterface FAILED."},
+      {true, "GetAuthorizedDictionaries", "ERROR : GetAuthorizedDictionaries failed"},
+      {true, "GetDefinitionDependencies", "ERROR: GetDefinitionDependencies FAILED."},
+      {true, "GetPrivateExpression", "ERROR: GetPrivateExpression FAILED."},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.operation);
+    ORXCfgMemFilterable* filterable = AddFilterable(("F" + std::to_string(++n)).c_str());
+    ORXCfgMemObject* target = c.onEffectivity ? static_cast<ORXCfgMemObject*>(filterable->m_pEffectivity) : filterable;
+    target->FailOn(c.operation, E_ACCESSDENIED);
+    CfgTraceCapture capture;
+    EXPECT_EQ(context->AddFilterableEff(*filterable), E_ACCESSDENIED);
+    EXPECT_TRUE(Contains(ErrorMessages(capture, kChannel), c.message));
+    EXPECT_EQ(Paired(*filterable), nullptr);
+  }
+}
+
 TEST_F(ElementDispatch, AFailingInheritedFilterableDoesNotStopItsHeir) {
   ORXCfgMemFilterable* rack = AddFilterable("Rack");
   ORXCfgMemFilterable* bracket = AddFilterable("Bracket");
