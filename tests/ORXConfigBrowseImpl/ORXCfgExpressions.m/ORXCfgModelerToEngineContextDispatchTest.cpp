@@ -12,6 +12,7 @@
 #include "ORXCfgAttributeNames.h"
 #include "PLMCfgEeBasicEff.h"
 #include "PLMCfgEeModelDico.h"
+#include "PLMCfgEePredefEff.h"
 
 namespace {
 
@@ -279,6 +280,20 @@ TEST_F(ElementDispatch, InitLoadsTheModelsAndAFilterableBringsItsOwn) {
   ASSERT_NE(pEff, nullptr);
   ASSERT_NE(EngineModel(*van), nullptr);
   EXPECT_NE(std::find(pEff->getModels().begin(), pEff->getModels().end(), EngineModel(*van)), pEff->getModels().end());
+}
+
+TEST_F(ElementDispatch, ChangesTakeTheDispatchersModeAndDWSHistoriesTheirAdder) {
+  ORXCfgMemModel* car = AddModel("Car", {});
+  ORXCfgMemChange* change = nullptr;
+  ASSERT_EQ(session->AddChange("ECO-1", ORXPLMID("plm:eco-1"), ORXICfgChangeApplicability::OFFICIALIZED, change),
+            S_OK);
+  change->m_pApplicability->m_expression.m_models.push_back(car);
+  ORXCfgMemDWSHistory* dws = nullptr;
+  ASSERT_EQ(session->AddDWSHistory("WS-1", ORXPLMID("plm:ws-1"), false, dws), S_OK);
+  EXPECT_EQ(Dispatch({change, dws}, Mode::NAMEDEFF_ONLY), S_OK);
+  EXPECT_NE(PLMCfgEePredefEff::cast(Paired(*change)), nullptr);
+  EXPECT_NE(PLMCfgEePredefEff::cast(Paired(*dws)), nullptr);
+  EXPECT_EQ(EngineModel(*car), nullptr);  // named effectivity only: its expression's models stay out
 }
 
 // ---- Init ---------------------------------------------------------------------
