@@ -25,9 +25,7 @@
 //   ctx->RegisterEePccCouple(*pModel, *pEeModel);   // pEeModel already added to the engine context
 //   ctx->Release();                                 // pairs, engine objects and references go
 //
-// A failed operation undoes nothing that earlier steps recorded. Operations
-// of later loading steps that are not built yet answer E_NOTIMPL and change
-// nothing.
+// A failed operation undoes nothing that earlier steps recorded.
 //
 // The walks over successors (product states, plans, milestones) keep the
 // nodes of the current path: meeting one of them again is a cycle and ends
