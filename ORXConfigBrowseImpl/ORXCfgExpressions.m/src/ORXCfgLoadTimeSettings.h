@@ -6,7 +6,8 @@
 // migration: effectivity expression, expression helper; XML dictionary:
 // expression-transaction factory; branching: modeler-to-engine context), each
 // keeping its own copy made with ORXCfgFileStatics.h. Until those files exist,
-// this one holder makes the four copies at load.
+// this one holder makes the copies at load; the XML-dictionary flag is the
+// expression-transaction factory's own copy.
 struct ORXCfgLoadTimeSettings {
   unsigned char decoupling;       // _Decoupling
   unsigned char smoothMigration;  // _SmoothMigration

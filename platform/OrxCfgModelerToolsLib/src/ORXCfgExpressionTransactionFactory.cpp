@@ -9,9 +9,9 @@ const char* const ORXCfgExpressionTransactionFactory::LateTypeName = "ORXCfgExpr
 ORXICfgExpressionTransaction* ORXCfgExpressionTransactionFactory::GetExpressionTransaction(
     const ORXListPtrORXICfgDictionary& in_dictionaries, const ORXRawCollint* in_pCriteriaToLoad) {
   ORXRefPtr<ORXICfgExpressionTransactionFactoryImpl> factory;
-  if (FAILED(ORXObject::CreateByName(LateTypeName, IID_ORXICfgExpressionTransactionFactoryImpl,
-                                     getter_AddRefs(factory))) ||
-      !factory)
-    return nullptr;
+  // The slot of getter_AddRefs fills factory only at the end of the statement.
+  const HRESULT rc =
+      ORXObject::CreateByName(LateTypeName, IID_ORXICfgExpressionTransactionFactoryImpl, getter_AddRefs(factory));
+  if (FAILED(rc) || !factory) return nullptr;
   return factory->GetExpressionTransaction(in_dictionaries, in_pCriteriaToLoad);
 }
