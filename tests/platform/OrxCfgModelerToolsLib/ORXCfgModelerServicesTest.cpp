@@ -5,6 +5,7 @@
 #include "ORXCfgEnumConversionServices.h"
 #include "ORXCfgExpressionTransactionFactory.h"
 #include "ORXICfgDictionary.h"
+#include "ORXICfgExpressionTransaction.h"
 
 namespace {
 
@@ -66,9 +67,13 @@ TEST(ORXCfgEnumConversionServices, NamesOfSelectionStatusesAndDomains) {
   EXPECT_EQ(untouched, "keep");
 }
 
-TEST(ORXCfgExpressionTransactionFactory, NoRegisteredFactoryGivesNoTransaction) {
+// The library registers the factory's late type: the facade hands out a new
+// transaction with one reference for its caller.
+TEST(ORXCfgExpressionTransactionFactory, TheRegisteredFactoryGivesATransaction) {
   ORXListPtrORXICfgDictionary none;
-  EXPECT_EQ(ORXCfgExpressionTransactionFactory::GetExpressionTransaction(none, nullptr), nullptr);
+  ORXICfgExpressionTransaction* pTrans = ORXCfgExpressionTransactionFactory::GetExpressionTransaction(none, nullptr);
+  ASSERT_NE(pTrans, nullptr);
+  pTrans->Release();
 }
 
 }  // namespace
