@@ -258,7 +258,9 @@ TEST_F(ElementDispatch, EvolutionCriteriaReachTheirAddersAsTheLoadedKindsAllow) 
                               : entry == "plan"  ? static_cast<ORXCfgMemObject*>(plan)
                               : entry == "track" ? static_cast<ORXCfgMemObject*>(track)
                                                  : static_cast<ORXCfgMemObject*>(milestone);
-    if (entry == "milestone" && c.added) ASSERT_EQ(Dispatch({track}), S_OK);  // its track first
+    if (entry == "milestone" && c.added) {
+      ASSERT_EQ(Dispatch({track}), S_OK);  // its track first
+    }
     EXPECT_EQ(Dispatch({object}), S_OK);
     EXPECT_EQ(Paired(*object) != nullptr, c.added);
   }
