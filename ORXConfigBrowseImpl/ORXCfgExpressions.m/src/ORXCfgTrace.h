@@ -50,6 +50,19 @@
   PLMCfgInTraceClass* const CfgTrace = &CfgTraceChannel;                    \
   }
 
+// A channel shared by several source files of one class: one file defines it
+// with ORX_CFG_TRACE_SHARED_CHANNEL, the class's internal header names it for
+// every file with ORX_CFG_TRACE_CHANNEL_OF (the pointer and base name are then
+// the same in each file).
+#define ORX_CFG_TRACE_SHARED_CHANNEL(ClassName) \
+  PLMCfgInTraceClass ClassName##TraceChannel(#ClassName, "CfgExp");
+#define ORX_CFG_TRACE_CHANNEL_OF(ClassName)                                 \
+  extern PLMCfgInTraceClass ClassName##TraceChannel;                        \
+  namespace {                                                               \
+  const char* const CfgTraceBaseName = #ClassName;                          \
+  PLMCfgInTraceClass* const CfgTrace = &ClassName##TraceChannel;            \
+  }
+
 namespace ORXCfgTrace {
 
 // One named value of an enumeration with its dump piece (" = " and the name).
