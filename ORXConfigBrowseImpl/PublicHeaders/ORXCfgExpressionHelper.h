@@ -6,11 +6,13 @@
 // The services are grouped by concern, one source file each
 // (ORXCfgExpressionHelper*.cpp); all of them trace on the class's one channel.
 #include "ORXBinary.h"
+#include "ORXListVal.h"
 #include "ORXResult.h"
 
 class ORXCfgDependencies;
 class ORXICfgModelerToEngineContext;
 class PLMCfgBinaryExprData;
+class PLMCfgEeExpression;
 
 class ORXCfgExpressionHelper {
 public:
@@ -35,4 +37,14 @@ public:
   // --- Filter generation from criteria --------------------------------------
 
   // --- Review ----------------------------------------------------------------
+
+  // Runs, in list order, the engine check that each reviewer name makes
+  // ("notReviewer", "evolutionReviewer", "variantReviewer") on the
+  // expression; a name that makes no check is skipped. The first failing
+  // check stops the review with its code: a refusal (0x80090126) appends its
+  // reason to out_message (after a "," when out_message is not empty); any
+  // other failure leaves out_message as it was. S_OK when no check ran,
+  // otherwise the code of the last check that ran.
+  static HRESULT Review(ORXListValORXUnicodeString in_reviewers, const PLMCfgEeExpression& in_eeExpression,
+                        ORXUnicodeString& out_message);
 };

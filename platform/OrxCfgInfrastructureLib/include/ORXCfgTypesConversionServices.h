@@ -34,8 +34,9 @@ public:
   // PLMCfgConversionServices::ConvertBinaryToString writes).
   static ORXUnicodeString ConvertBinaryToString(const ORXBinary& in_binary);
 
-  // The same characters as an engine string.
+  // The same characters as an engine string, and back.
   static PLMCfgInString ConvertString(const ORXUnicodeString& in_text);
+  static ORXUnicodeString ConvertString(const PLMCfgInString& in_text);
 
   // A new engine value list of the texts as engine strings, in order; the
   // caller deletes it. Null only when memory runs out.

@@ -28,6 +28,10 @@ PLMCfgInString ORXCfgTypesConversionServices::ConvertString(const ORXUnicodeStri
   return PLMCfgInString(in_text.str());
 }
 
+ORXUnicodeString ORXCfgTypesConversionServices::ConvertString(const PLMCfgInString& in_text) {
+  return ORXUnicodeString(in_text.str());
+}
+
 PLMCfgInListVal* ORXCfgTypesConversionServices::ConvertStringList(const ORXListValORXUnicodeString& in_texts) {
   std::unique_ptr<PLMCfgInListVal> list(new (std::nothrow) PLMCfgInListVal(PLMCfgInString::sType()));
   if (!list) return nullptr;

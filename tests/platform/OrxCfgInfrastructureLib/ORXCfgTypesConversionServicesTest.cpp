@@ -51,7 +51,9 @@ TEST(ORXCfgTypesConversionServices, OutputBufferToBinaryAndText) {
 
 TEST(ORXCfgTypesConversionServices, StringKeepsCharacters) {
   const ORXUnicodeString text("Mod\xC3\xA8le 1");
-  EXPECT_EQ(ORXCfgTypesConversionServices::ConvertString(text).str(), text.str());
+  const PLMCfgInString engineText = ORXCfgTypesConversionServices::ConvertString(text);
+  EXPECT_EQ(engineText.str(), text.str());
+  EXPECT_EQ(ORXCfgTypesConversionServices::ConvertString(engineText), text);
 }
 
 TEST(ORXCfgTypesConversionServices, StringListKeepsOrderAndRepeats) {
