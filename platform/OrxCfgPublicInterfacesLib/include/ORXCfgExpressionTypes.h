@@ -45,3 +45,9 @@ enum ORXCfgSelectionStatus : int {
   CfgSelection_Default = 2,
   CfgSelection_Rule = 3
 };
+
+// Mode of an XML read or write of an effectivity. Accepted for the callers'
+// signatures; no operation reads it.
+enum ORXCfgExpressionMode : int {
+  CfgExpressionMode_Default = 0
+};
