@@ -6,6 +6,7 @@
 // The services are grouped by concern, one source file each
 // (ORXCfgExpressionHelper*.cpp); all of them trace on the class's one channel.
 #include "ORXBinary.h"
+#include "ORXCfgModelerLists.h"
 #include "ORXListVal.h"
 #include "ORXResult.h"
 
@@ -13,6 +14,7 @@ class ORXCfgDependencies;
 class ORXICfgModelerToEngineContext;
 class PLMCfgBinaryExprData;
 class PLMCfgEeExpression;
+class PLMCfgXMLV2ExpressionData;
 
 class ORXCfgExpressionHelper {
 public:
@@ -21,6 +23,22 @@ public:
   // --- Binary expression data from dependencies -----------------------------
 
   // --- XML output ------------------------------------------------------------
+
+  // The record that the XML parser reads a text with: the engine objects of
+  // the PLM entities (first list) and of the filterables (second list), in
+  // list order, and the engine model of the last dictionary, each looked up
+  // in the context (which must hold them already).
+  // A new record is put into out_pXMLExprData at once (what it held is
+  // overwritten, not deleted); it belongs to the caller, who deletes it
+  // also when the call fails: it then holds what was filled before the
+  // failure. E_FAIL for a null entry, an object the context has not paired,
+  // or a dictionary whose engine object is no model; the look-up's failure
+  // otherwise.
+  static HRESULT GenerateXMLExpressionData(const ORXICfgModelerToEngineContext& in_context,
+                                           const ORXListPtrORXICfgFilterable& in_filterables,
+                                           const ORXListPtrORXICfgPLMEntity& in_entities,
+                                           const ORXListPtrORXICfgDictionary& in_dictionaries,
+                                           PLMCfgXMLV2ExpressionData*& out_pXMLExprData);
 
   // --- Configuration-criteria queries ---------------------------------------
 
