@@ -22,6 +22,19 @@ public:
 
   // --- Binary expression data from dependencies -----------------------------
 
+  // A new binary expression data (the caller deletes it) for in_binaryExpression:
+  // the engine counterparts of the nine lists of in_dependencies, each of which
+  // the caller added to in_context first, the context's volatile criteria and
+  // a buffer that views the binary's bytes (delete the data before the binary
+  // changes or goes). The data refers to engine objects of the context: use
+  // and delete it while the context lives. S_OK; on failure E_FAIL or the
+  // failing call's code, out_pBinaryExprData null (what it held on entry is
+  // neither deleted nor kept) and the record, binary and context unchanged.
+  static HRESULT GenerateEEBinaryExprData(const ORXICfgModelerToEngineContext& in_context,
+                                          const ORXBinary& in_binaryExpression,
+                                          const ORXCfgDependencies& in_dependencies,
+                                          PLMCfgBinaryExprData*& out_pBinaryExprData);
+
   // --- XML output ------------------------------------------------------------
 
   // The record that the XML parser reads a text with: the engine objects of
