@@ -5,13 +5,21 @@
 //
 // The services are grouped by concern, one source file each
 // (ORXCfgExpressionHelper*.cpp); all of them trace on the class's one channel.
+#include <vector>
+
 #include "ORXBinary.h"
+#include "ORXCfgEngineEnums.h"
+#include "ORXCfgExpressionTypes.h"
 #include "ORXCfgModelerLists.h"
 #include "ORXListVal.h"
+#include "ORXRawCollint.h"
 #include "ORXResult.h"
+#include "ORXUnicodeString.h"
+#include "PLMCfgBinaryExprParser.h"
 
 class ORXCfgDependencies;
 class ORXICfgModelerToEngineContext;
+class ORXPLMID;
 class PLMCfgBinaryExprData;
 class PLMCfgEeExpression;
 class PLMCfgXMLV2ExpressionData;
@@ -58,10 +66,64 @@ public:
   // --- Rewriting a binary expression ----------------------------------------
 
   // --- Binary-expression queries --------------------------------------------
+  // None of them clears its output: the domain numbers found are appended, in
+  // the engine's order, after what the caller's list holds. On success the
+  // engine's own result; after a failure the output holds what it held plus
+  // the numbers appended before the failure. Buffers and data made here are
+  // deleted before the query returns.
+
+  // The domains the binary expression holds an expression for.
+  static HRESULT GetValuatedDomains(const ORXBinary& in_binaryExpression, ORXRawCollint& io_domains);
+
+  // The same with decoupling taken into account: a decouplable domain-2
+  // entry also gives its parts' domains 4 and/or 5. in_pContext must already
+  // hold every modeler object of the record (it is not fed here); null is
+  // refused with E_INVALIDARG.
+  static HRESULT GetDecouplingDomains(const ORXICfgModelerToEngineContext*& in_pContext,
+                                      const ORXBinary& in_binaryExpression, const ORXCfgDependencies& in_dependencies,
+                                      ORXRawCollint& io_domains);
+
+  // The decoupling-aware question on the text form of a binary expression,
+  // with no context and no record: the engine answers from the bytes alone.
+  static HRESULT GetDecouplingDomainsNoCtxt(const ORXUnicodeString& in_binaryExpressionText,
+                                            std::vector<int>& io_domains);
+
+  // The engine's kind of the expressions stored; the output is left as the
+  // engine leaves it (untouched when no buffer can be made: E_FAIL).
+  static HRESULT GetExpressionType(const ORXBinary& in_binaryExpression, PLMCfgExpressionObjectType& out_type);
 
   // --- Expressions from stored data -----------------------------------------
 
   // --- Compiled-form services -----------------------------------------------
+  // The compiled binary of a stored binary expression for one engine view,
+  // over the engine models of in_dictionaries (may be empty). The record's
+  // modeler objects are fed to a new modeler-to-engine context first; parts
+  // that a decoupling-aware read derives from a domain-2 entry are dropped
+  // before compiling, so the same stored forms always compile alike.
+  // S_OK; on failure out_compiledBinary is untouched.
+  static HRESULT ComputeCompiledForm(const ORXBinary& in_binaryExpression, const ORXCfgDependencies& in_dependencies,
+                                     const ORXListPtrORXICfgDictionary& in_dictionaries, ORXBinary& out_compiledBinary,
+                                     PLMCfgExpressionView in_view);
+
+  // Whether the date criterion of a compiled effectivity ends at infinity,
+  // for one domain, view and model (null: every model): for the date
+  // criteria (global or contextual) S_OK when there is no date or its upper
+  // bound is infinite, S_FALSE when it ends; E_NOTIMPL for the other
+  // evolution criteria, E_INVALIDARG for any other criterion. The compiled
+  // binary is read and classified first, so an unreadable one fails first.
+  // in_pUnused is not read.
+  static HRESULT ChecksIfUpperBoundIsInfinite(const ORXBinary& in_compiledBinary, const ORXCfgConfigCriteria& in_criterion,
+                                              ORXCfgDiversityDomain in_domain, ORXCfgEffectivityView in_view,
+                                              const ORXPLMID* in_pModel, const ORXUnicodeString* in_pUnused);
+
+  // The intersection of the non-empty compiled effectivities of the list for
+  // one dictionary (null: every model), as a compiled binary. One non-empty
+  // input is copied as it is, none leaves the output empty. The output must
+  // be empty on entry (E_INVALIDARG otherwise, nothing changed); on every
+  // failure it is left empty.
+  static HRESULT ComputeIntersectionOfEffectivitiesFromCompiledForm(const ORXListValORXBinary& in_compiledBinaries,
+                                                                    const ORXICfgDictionary*& in_pDictionary,
+                                                                    ORXBinary& io_compiledBinary);
 
   // --- Composition matrix ----------------------------------------------------
 
