@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "CfgTraceCapture.h"
 #include "CfgTrackerRecorder.h"
+#include "ModelerContextFixture.h"
 #include "ORXCfgBrowseServices.h"
 #include "ORXCfgExpressionFactory.h"
 #include "ORXCfgInfraServices.h"
@@ -14,9 +18,13 @@
 #include "ORXICfgEffectivityExpression.h"
 #include "ORXICfgEffectivityXMLExpression.h"
 #include "ORXICfgExpressionReview.h"
+#include "ORXICfgPrivateExpression.h"
 #include "ORXICfgXMLExpression.h"
 #include "ORXMetaClass.h"
 #include "ORXRefPtr.h"
+#include "PLMCfgEeMultiModelExpression.h"
+#include "PLMCfgEeNode.h"
+#include "PLMCfgInObjectTypeClass.h"
 
 namespace {
 
@@ -189,6 +197,195 @@ TEST(ExpressionFactory, SettingsKeepOneTransactionReferenceAndTheirOwnLists) {
     EXPECT_EQ(factory->SetListCriteriaToLoad(&criteria), S_OK);
   }
   EXPECT_EQ(count(*other), 1u) << "the factory's destruction releases its transaction";
+}
+
+// A session with two models, for the creations that reach the engine.
+class ExpressionFactoryOnModels : public ModelerContextFixture {
+protected:
+  void SetUp() override {
+    ASSERT_EQ(session->AddModel("Car", ORXPLMID("model:Car"), car), S_OK);
+    ASSERT_EQ(session->AddModel("Van", ORXPLMID("model:Van"), van), S_OK);
+    session->Activate();
+  }
+  ORXListPtrORXICfgDictionary Dictionaries(std::initializer_list<ORXCfgMemModel*> in_models) const {
+    ORXListPtrORXICfgDictionary list;
+    for (ORXCfgMemModel* model : in_models) list.Append(model);
+    return list;
+  }
+
+  // What the new effectivity holds for its own domain: the node kind of its
+  // global criteria (or -1 when it has none) and of each model's criteria.
+  struct Content {
+    int global = -1;
+    std::vector<int> models;
+  };
+  static Content Read(ORXICfgEffectivityExpression& in_effectivity) {
+    Content content;
+    ORXRefPtr<ORXICfgPrivateExpression> priv;
+    const HRESULT rc = in_effectivity.QueryInterface(IID_ORXICfgPrivateExpression, getter_AddRefs(priv));
+    EXPECT_EQ(rc, S_OK);
+    if (!priv) return content;
+    ORXICfgModelerToEngineContext* pContext = nullptr;
+    PLMCfgEeExpression* pRead = nullptr;
+    EXPECT_EQ(priv->GetEeExpression(pContext, pRead), S_OK);
+    ORXRefPtr<ORXICfgModelerToEngineContext> context = ORXRefPtr<ORXICfgModelerToEngineContext>::Adopt(pContext);
+    std::unique_ptr<PLMCfgEeExpression> expression(pRead);
+    auto* pMulti = static_cast<PLMCfgEeMultiModelExpression*>(
+        PLMCfgInObjectTypeClass::cast(PLMCfgEeMultiModelExpression::sType(), expression.get()));
+    EXPECT_NE(pMulti, nullptr);
+    if (!pMulti) return content;
+    PLMCfgEeNodeRef global;
+    if (pMulti->getGlobalCriteria(global) == S_OK) content.global = global->getKind();
+    for (const PLMCfgEeMultiModelExpression::ModelCriteria* pModel : pMulti->getAllModelCriteria())
+      content.models.push_back(pModel->getCriteria()->getKind());
+    return content;
+  }
+
+  ORXCfgMemModel* car = nullptr;
+  ORXCfgMemModel* van = nullptr;
+};
+
+// The basic overload over every domain, both kinds and three dictionary
+// lists: a configuration domain gets the constant per given model (globally
+// when none is given), domains 1 and 3 globally whatever the list; domain 0
+// is refused, as are 4 and 5 while decoupling is off. No reviewer is added.
+TEST_F(ExpressionFactoryOnModels, BasicCreationsForEveryDomainKindAndDictionaryList) {
+  Factory factory = ByName();
+  ASSERT_TRUE(factory);
+  CfgTrackerRecorder recorder({"ORXCfgEffectivityExpression"});
+  const std::vector<std::vector<ORXCfgMemModel*>> lists = {{}, {car}, {car, van}};
+  for (int domain : kDomains) {
+    for (auto kind : {ORXCfgExpressionFactory::BASIC_TRUE, ORXCfgExpressionFactory::BASIC_FALSE}) {
+      for (const auto& models : lists) {
+        SCOPED_TRACE(testing::Message() << "domain " << domain << " kind " << kind << " models " << models.size());
+        const bool config = ORXCfgBrowseServices::IsAConfigDomain(ORXCfgDiversityDomain(domain)) == S_OK;
+        const bool served = (config && (DecouplingOn() || !IsDecoupledDomain(domain))) || domain == 1 || domain == 3;
+        ORXListPtrORXICfgDictionary dictionaries;
+        for (ORXCfgMemModel* model : models) dictionaries.Append(model);
+        auto* const mark = reinterpret_cast<ORXICfgEffectivityExpression*>(0x10);
+        ORXICfgEffectivityExpression* pOut = mark;
+        const HRESULT rc = factory->CreateEffectivityExpression(ORXCfgDiversityDomain(domain), kind, dictionaries, pOut);
+        if (!served) {
+          EXPECT_EQ(rc, E_INVALIDARG);
+          EXPECT_EQ(pOut, mark);
+          continue;
+        }
+        ASSERT_EQ(rc, S_OK);
+        ASSERT_NE(pOut, mark);
+        auto effectivity = ORXRefPtr<ORXICfgEffectivityExpression>::Adopt(pOut);
+        ORXCfgDiversityDomain outDomain = CfgDomain_Unset;
+        EXPECT_EQ(effectivity->GetDiversityDomain(outDomain), S_OK);
+        EXPECT_EQ(int(outDomain), domain);
+        ORXRefPtr<ORXICfgExpressionReview> review;
+        ASSERT_EQ(effectivity->QueryInterface(IID_ORXICfgExpressionReview, getter_AddRefs(review)), S_OK);
+        EXPECT_EQ(review->GetReviewers(), ORXICfgExpressionReview::GetDefaultReviewers());
+        const int constant = kind == ORXCfgExpressionFactory::BASIC_TRUE ? PLMCfgEeNode::NODE_TRUE : PLMCfgEeNode::NODE_FALSE;
+        const Content content = Read(*effectivity);
+        if (config && !models.empty()) {
+          EXPECT_EQ(content.global, -1);
+          EXPECT_EQ(content.models, std::vector<int>(models.size(), constant));
+        } else {
+          EXPECT_EQ(content.global, constant);
+          EXPECT_TRUE(content.models.empty());
+        }
+      }
+    }
+  }
+  EXPECT_FALSE(recorder.constructed.empty());
+  EXPECT_TRUE(recorder.AllDestroyed());
+}
+
+// A kind that is neither constant and a null dictionary are refused; the
+// caller's output is kept and nothing made stays behind.
+TEST_F(ExpressionFactoryOnModels, BasicCreationsRefuseOtherKindsAndNullDictionaries) {
+  Factory factory = ByName();
+  ASSERT_TRUE(factory);
+  CfgTrackerRecorder recorder({"ORXCfgEffectivityExpression"});
+  const auto other = ORXCfgExpressionFactory::BASIC_EXPRESSION_TYPE(2);
+  ORXListPtrORXICfgDictionary withNull = Dictionaries({car});
+  withNull.Append(nullptr);
+  struct Row {
+    const char* what;
+    std::function<HRESULT(ORXICfgEffectivityExpression*&)> call;
+    HRESULT rc;
+    const char* message;
+  };
+  const Row rows[] = {
+      {"global, other kind", [&](auto& out) { return factory->CreateGlobalBasicExpression(CfgDomain_DWS, other, out); },
+       E_FAIL, "ERROR: unexpected."},
+      {"model, other kind, no dictionary",
+       [&](auto& out) { return factory->CreateModelBasicExpression(CfgDomain_ConfigChange, other, {}, out); }, E_FAIL,
+       "ERROR: unexpected."},
+      {"model, other kind",
+       [&](auto& out) {
+         return factory->CreateModelBasicExpression(CfgDomain_ConfigChange, other, Dictionaries({car}), out);
+       },
+       E_INVALIDARG, "ERROR: wrong expression type"},
+      {"model, null dictionary",
+       [&](auto& out) {
+         return factory->CreateModelBasicExpression(CfgDomain_ConfigChange, ORXCfgExpressionFactory::BASIC_TRUE, withNull,
+                                                    out);
+       },
+       // the context on those dictionaries cannot be made, before any is looked at
+       E_FAIL, "ERROR: pTrans is a null pointer"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    CfgTraceCapture capture;
+    auto* const mark = reinterpret_cast<ORXICfgEffectivityExpression*>(0x10);
+    ORXICfgEffectivityExpression* pOut = mark;
+    EXPECT_EQ(row.call(pOut), row.rc);
+    EXPECT_EQ(pOut, mark);
+    const std::vector<std::string> errors = ErrorMessages(capture, kChannel);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.front(), row.message);
+  }
+  EXPECT_TRUE(recorder.AllDestroyed());
+}
+
+// An effectivity whose XML cannot be read is released and the output is
+// null, through each of the three creations from XML; a refused domain makes
+// no object at all.
+TEST_F(ExpressionFactoryOnModels, EffectivityWhoseXMLFailsIsReleased) {
+  Factory factory = ByName();
+  ASSERT_TRUE(factory);
+  const ORXUnicodeString broken("<EffectivityExpression");
+  ORXCfgXMLContentError error;
+  using Create = std::function<HRESULT(ORXCfgDiversityDomain, ORXICfgEffectivityExpression*&)>;
+  const std::pair<const char*, Create> creations[] = {
+      {"two texts",
+       [&](ORXCfgDiversityDomain d, ORXICfgEffectivityExpression*& out) {
+         return factory->CreateEffectivityExpression(d, broken, "", Dictionaries({car}), ORXListPtrORXICfgFilterable(),
+                                                     error, out, nullptr);
+       }},
+      {"mode",
+       [&](ORXCfgDiversityDomain d, ORXICfgEffectivityExpression*& out) {
+         return factory->CreateEffectivityExpression(d, CfgExpressionMode_Default, broken, "", Dictionaries({car}),
+                                                     ORXListPtrORXICfgFilterable(), error, out, nullptr);
+       }},
+      {"one dictionary",
+       [&](ORXCfgDiversityDomain d, ORXICfgEffectivityExpression*& out) {
+         return factory->CreateEffectivityExpression(d, car, ORXListPtrORXICfgFilterable(), "", broken, error, out,
+                                                     nullptr);
+       }},
+  };
+  for (const auto& creation : creations) {
+    for (int domain : kDomains) {
+      SCOPED_TRACE(testing::Message() << creation.first << ", domain " << domain);
+      CfgTrackerRecorder recorder({"ORXCfgEffectivityExpression"});
+      ORXICfgEffectivityExpression* pOut = reinterpret_cast<ORXICfgEffectivityExpression*>(0x10);
+      const HRESULT rc = creation.second(ORXCfgDiversityDomain(domain), pOut);
+      EXPECT_EQ(pOut, nullptr);
+      if (!DecouplingOn() && IsDecoupledDomain(domain)) {
+        EXPECT_EQ(rc, E_INVALIDARG);
+        EXPECT_TRUE(recorder.constructed.empty());
+      } else {
+        EXPECT_TRUE(FAILED(rc) && rc != E_INVALIDARG) << std::hex << rc;
+        EXPECT_EQ(recorder.constructed.size(), 1u);
+        EXPECT_TRUE(recorder.AllDestroyed());
+      }
+    }
+  }
 }
 
 }  // namespace
