@@ -12,11 +12,15 @@
 #include "CfgTraceCapture.h"
 #include "EffectivityTestSupport.h"
 #include "ORXCfgEffectivityExpressionHandler.h"
+#include "ORXCfgXMLDictionary.h"
 #include "ORXICfgExpressionAnalysis.h"
 #include "ORXICfgOperationInputDomain.h"
 #include "ORXICfgPrivateEffectivityExpression.h"
 #include "ORXICfgPrivateExpression.h"
+#include "ORXMetaClass.h"
 #include "ORXObject.h"
+#include "ORXOmxMlkTracker.h"
+#include "PLMCfgInTraceClass.h"
 #include "PLMCfgEeEffectivityExpression.h"
 #include "PLMCfgEeFilterExpression.h"
 
@@ -114,6 +118,40 @@ TEST_F(Effectivity, AnswersItsInterfacesButIsNotCreatedByName) {
   EXPECT_TRUE(FAILED(ORXObject::CreateByName("ORXCfgEffectivityExpression", IID_ORXICfgEffectivityExpression,
                                              getter_AddRefs(byName))));
   EXPECT_FALSE(byName);
+}
+
+TEST_F(Effectivity, RegisteredAtLoadAndReportedToTheLeakTracker) {
+  const ORXMetaClass* meta = fct_FindMetaObject("ORXCfgEffectivityExpression");
+  ASSERT_NE(meta, nullptr);
+  EXPECT_EQ(meta->GetTypeOfClass(), ORXTypeOfClass_Implementation);
+  EXPECT_STREQ(meta->GetMainInterfaceMeta()->GetClassName(), "ORXICfgEffectivityExpression");
+  EXPECT_STREQ(meta->GetAssociatedName(), "ORXnull");
+  EXPECT_STREQ(meta->GetComponentName(), "ORXConfigBrowseImpl");
+  EXPECT_EQ(meta->GetInstanceSize(), sizeof(ORXCfgEffectivityExpression));
+  ASSERT_NE(PLMCfgInTraceClass::Find(kChannel), nullptr);
+  EXPECT_EQ(PLMCfgInTraceClass::Find(kChannel)->GetCategory(), "CfgExp");
+
+  struct Observer : ORXOmxMlkTracker::ConstructionObserver, ORXOmxMlkTracker::ReferenceObserver {
+    bool Ours(int in_classId) const { return ORXOmxMlkTracker::GetClassName(in_classId) == std::string(kChannel); }
+    void OnConstruction(int in_id, const void* in_p, uint64_t) override { if (Ours(in_id)) events += "new "; (void)in_p; }
+    void OnDestruction(int in_id, const void*) override { if (Ours(in_id)) events += "delete "; }
+    void OnReference(int in_id, const void*, ORXOmxMlkTracker::ReferenceCall in_call, unsigned long in_count) override {
+      if (Ours(in_id))
+        events += (in_call == ORXOmxMlkTracker::Call_AddRef ? "addref@" : "release@") + std::to_string(in_count) + " ";
+    }
+    std::string events;
+  } observer;
+  ORXOmxMlkTracker::SetConstructionObserver(&observer);
+  ORXOmxMlkTracker::SetReferenceObserver(&observer);
+  auto* pEff = new ORXCfgEffectivityExpression(CfgDomain_ConfigChange, PLMCfgExpressionView_None, nullptr);
+  EXPECT_EQ(observer.events.rfind("new ", 0), 0u);
+  observer.events.clear();  // the construction also asks the object for its domain's extension
+  pEff->AddRef();
+  pEff->Release();
+  pEff->Release();
+  ORXOmxMlkTracker::UnsetReferenceObserver();
+  ORXOmxMlkTracker::UnsetConstructionObserver();
+  EXPECT_EQ(observer.events, "addref@1 release@2 release@1 delete ");
 }
 
 TEST_F(Effectivity, ValidDictionariesAndAttachedDictionariesKeepOneReferenceEach) {
@@ -244,10 +282,12 @@ TEST_F(Effectivity, TheCallersContextIsUsedAsItIs) {
   EXPECT_TRUE(SameMeaning(*mine, *read, *Parse(*mine, OnCar(2, kRed)), 2));
 }
 
-// Without a held context the read makes one on the stored dictionaries:
-// the object keeps one reference, the caller gets the other.
+// Without a held context (none given, or a transaction of the XML kind) the
+// read makes one on the stored dictionaries: the object keeps one reference,
+// the caller gets the other.
 TEST_F(Effectivity, AReadWithoutAHeldContextMakesOneAndHandsItOut) {
-  ORXRefPtr<ORXCfgEffectivityExpression> eff = Make(CfgDomain_ConfigChange, nullptr);
+  ORXRefPtr<ORXCfgXMLDictionary> xmlKind = ORXRefPtr<ORXCfgXMLDictionary>::Adopt(new ORXCfgXMLDictionary);
+  ORXRefPtr<ORXCfgEffectivityExpression> eff = Make(CfgDomain_ConfigChange, xmlKind.get());
   ORXListPtrORXICfgDictionary dicos;
   dicos.Append(car);
   ASSERT_EQ(eff->AttachDictionary(dicos), S_OK);
@@ -414,6 +454,73 @@ TEST_F(Effectivity, AFailedStoreLeavesThePreviousFormsWhole) {
     blue.reset();
     eff->SetValidDictionariesToPropagate(ORXListPtrORXICfgDictionary());
     EXPECT_EQ(ReadMeaning(*eff, CfgDomain_Unset, OnCar(2, kRed), 2), "same");
+  }
+}
+
+}  // namespace
+
+// ---- decoupling ---------------------------------------------------------------------
+
+namespace {
+
+// The decoupling settings are read at load: each row runs a fresh copy of
+// this program with its variables set (an empty value counts as set).
+class EffectivityDecoupling : public Effectivity {
+protected:
+  // Stores Red and product states A to B under domain 2, reads domains 2, 4
+  // and 5, stores Blue under 5, reads 4 and 5 again; tells what came back and
+  // which classification lines were written.
+  std::string Scenario() {
+    ORXRefPtr<ORXICfgExpressionTransaction> transaction = CarTransaction();
+    ORXRefPtr<ORXCfgEffectivityExpression> eff = Make(CfgDomain_ConfigChange, transaction.get());
+    ORXRefPtr<ORXICfgModelerToEngineContext> context = ContextOf(*transaction);
+    if (Store(*eff, *context, OnCar(2, And(kRed, kStatesAToB)), CfgDomain_Unset) != S_OK) return "store failed";
+    CfgTraceCapture capture(kChannel);
+    std::string out = "2:" + ReadMeaning(*eff, CfgDomain_ConfigChange, OnCar(2, And(kRed, kStatesAToB)), 2);
+    out += " 4:" + ReadMeaning(*eff, CfgDomain_ConfigChange_Evolution, OnCar(4, kStatesAToB), 4);
+    out += " 5:" + ReadMeaning(*eff, CfgDomain_ConfigChange_Variant, OnCar(5, kRed), 5);
+    if (Store(*eff, *context, OnCar(5, kBlue), CfgDomain_ConfigChange_Variant) != S_OK) return out + " store failed";
+    out += " then 4:" + ReadMeaning(*eff, CfgDomain_ConfigChange_Evolution, OnCar(4, kStatesAToB), 4);
+    out += " 5:" + ReadMeaning(*eff, CfgDomain_ConfigChange_Variant, OnCar(5, kBlue), 5);
+    out += " classified:";
+    for (const PLMCfgInTraceLine& line : capture.Of(kChannel)) {
+      const std::string text = line.Text();
+      if (text == "decoupled" || text == "decouplable" || text == "undecouplable") out += " " + text;
+    }
+    return out;
+  }
+};
+
+TEST_F(EffectivityDecoupling, TheSwitchesChooseTheReadAndTheStoreDropsDerivedParts) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // re-executes the program
+  struct Row {
+    const char* decoupling;  // null: unset
+    const char* notSmoothMigration;
+    const char* expected;
+  };
+  const Row rows[] = {
+      // Plain reads: domain 2 only.
+      {nullptr, nullptr, "2:same 4:S_FALSE 5:S_FALSE then 4:S_FALSE 5:same classified:"},
+      // Aware reads of 4 and 5 give the derived parts and classify once; the
+      // store writes back only what was stored, so 4 is gone afterwards.
+      {"", nullptr, "2:same 4:same 5:same then 4:S_FALSE 5:same classified: decouplable"},
+      // Plain reads again; the store still reads back with the aware read and
+      // drops the derived parts before it writes.
+      {"1", "", "2:same 4:S_FALSE 5:S_FALSE then 4:S_FALSE 5:same classified:"},
+      {nullptr, "", "2:same 4:S_FALSE 5:S_FALSE then 4:S_FALSE 5:same classified:"},
+  };
+  for (const Row& row : rows) {
+    if (row.decoupling) setenv("CFG_DECOUPLING", row.decoupling, 1);
+    if (row.notSmoothMigration) setenv("NotSmoothMigration", row.notSmoothMigration, 1);
+    EXPECT_EXIT(
+        {
+          std::fprintf(stderr, "%s\n", Scenario().c_str());
+          std::exit(0);
+        },
+        testing::ExitedWithCode(0), std::string("(^|\n)") + row.expected + "\n")
+        << (row.decoupling ? "decoupling " : "") << (row.notSmoothMigration ? "not smooth" : "");
+    unsetenv("CFG_DECOUPLING");
+    unsetenv("NotSmoothMigration");
   }
 }
 

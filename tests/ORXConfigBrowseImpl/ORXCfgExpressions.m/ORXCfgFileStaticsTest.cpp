@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "ORXCfgLoadTimeSettings.h"
+#include "ORXCfgFileStatics.h"
 #include "PLMCfgInTraceClass.h"
 
 namespace {
@@ -29,10 +29,13 @@ private:
   std::map<std::string, std::string> m_saved;
 };
 
-std::string SettingsText(const ORXCfgLoadTimeSettings& in_s) {
+// The four settings as a file's copies read them: decoupling, smooth
+// migration, XML dictionary, branching.
+std::string SettingsText() {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "settings=%d%d%d%d", in_s.decoupling, in_s.smoothMigration,
-                in_s.xmlDictionary, in_s.branchingVar);
+  std::snprintf(buf, sizeof buf, "settings=%d%d%d%d", ORXCfgSettings::ReadDecoupling(),
+                ORXCfgSettings::ReadSmoothMigration(), ORXCfgSettings::ReadXMLDictionary(),
+                ORXCfgSettings::ReadBranchingVar());
   return buf;
 }
 
@@ -48,9 +51,9 @@ TEST(ORXCfgFileStatics, TraceChannelsExistFromLoad) {
     EXPECT_EQ(PLMCfgInTraceClass::Find(silent), nullptr) << silent;
 }
 
-// Each row runs a fresh copy of this program with one variable set, so that
-// the settings are read at its load; an empty value counts as set.
-TEST(ORXCfgFileStatics, SettingsAreReadFromTheEnvironmentAtLoad) {
+// Each row runs a fresh copy of this program with one variable set, as the
+// files' copies see it at load; an empty value counts as set.
+TEST(ORXCfgFileStatics, SettingsAreReadFromTheEnvironment) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");  // re-executes the program
   struct Row {
     const char* variable;  // null: none set
@@ -71,7 +74,7 @@ TEST(ORXCfgFileStatics, SettingsAreReadFromTheEnvironmentAtLoad) {
     if (row.variable) setenv(row.variable, row.value, 1);
     EXPECT_EXIT(
         {
-          std::fprintf(stderr, "%s\n", SettingsText(ORXCfgLoadTimeSettings::AsRead()).c_str());
+          std::fprintf(stderr, "%s\n", SettingsText().c_str());
           std::exit(0);
         },
         testing::ExitedWithCode(0), std::string("^") + row.expected + "\n")
