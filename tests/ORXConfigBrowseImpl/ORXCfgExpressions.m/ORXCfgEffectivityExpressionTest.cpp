@@ -370,6 +370,26 @@ TEST_F(Effectivity, ReadFailuresGiveTheirTextAndNoExpression) {
   }
 }
 
+// A context that cannot be made leaves none held and hands none out.
+TEST_F(Effectivity, AContextThatCannotBeMadeFailsTheRead) {
+  ORXRefPtr<ORXCfgEffectivityExpression> eff = Make(CfgDomain_ConfigChange, nullptr);
+  ORXListPtrORXICfgDictionary dicos;
+  dicos.Append(car);
+  ASSERT_EQ(eff->AttachDictionary(dicos), S_OK);
+  car->FailOn("GetPLMID", E_ACCESSDENIED);  // the transaction's context cannot load the car
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    ORXICfgModelerToEngineContext* pContext = nullptr;
+    PLMCfgEeExpression* pRead = nullptr;
+    CfgTraceCapture capture;
+    EXPECT_EQ(eff->GetEeExpression(pContext, pRead, CfgDomain_Unset), E_FAIL);
+    EXPECT_EQ(pContext, nullptr);
+    EXPECT_EQ(pRead, nullptr);
+    EXPECT_EQ(ErrorMessages(capture, kChannel),
+              (std::vector<std::string>{"ERROR: pTrans is a null pointer", "ERROR: CreateContext failed"}));
+  }
+  car->ClearFailures();
+}
+
 // A failing store replaces nothing: the three forms and the read stay those
 // of the last successful store; the failure becomes the consistency status.
 TEST_F(Effectivity, AFailedStoreLeavesThePreviousFormsWhole) {
