@@ -1,18 +1,27 @@
 #include "ORXCfgEffectivityExpression.h"
 
+#include <memory>
 #include <new>
+#include <vector>
 
 #include "ORXCfgBasicInfraServices.h"
+#include "ORXCfgBrowseServices.h"
 #include "ORXCfgConstantsConversion.h"
 #include "ORXCfgEffectivityExpressionHandler.h"
+#include "ORXCfgExpressionHelper.h"
 #include "ORXCfgExpressionStoredForms.h"
 #include "ORXCfgFileStatics.h"
 #include "ORXCfgLeakTracking.h"
+#include "ORXCfgModelerContextHelper.h"
 #include "ORXCfgRegistration.h"
 #include "ORXCfgTrace.h"
+#include "ORXCfgXMLContentErrorMessage.h"
+#include "ORXCfgXMLExprParser.h"
 #include "ORXICfgDictionary.h"
 #include "ORXICfgExpressionAnalysis.h"
+#include "ORXICfgExpressionReview.h"
 #include "ORXICfgExpressionTransaction.h"
+#include "ORXICfgFilterable.h"
 #include "ORXICfgModelerToEngineContext.h"
 #include "ORXICfgOperationInputDomain.h"
 #include "ORXICfgPrivateEffectivityExpression.h"
@@ -22,7 +31,12 @@
 #include "PLMCfgBinaryExprData.h"
 #include "PLMCfgEeEffectivityExpression.h"
 #include "PLMCfgEeExpression.h"
+#include "PLMCfgEeModelDico.h"
+#include "PLMCfgEeNode.h"
 #include "PLMCfgInMap.h"
+#include "PLMCfgInSet.h"
+#include "PLMCfgXMLV2ExpressionData.h"
+#include "PLMCfgXMLV2ParserError.h"
 
 // ---- adapters ------------------------------------------------------------------
 
@@ -495,44 +509,519 @@ HRESULT ORXCfgEffectivityExpression::SetBinaryExpression(ORXICfgModelerToEngineC
   return rc;
 }
 
+// ---- XML output and input -----------------------------------------------------
+
+namespace {
+
+// The fill-description flag of the process, read at the first export.
+unsigned char ProcessFillDescription() {
+  static const unsigned char s_fill = ORXCfgSettings::IsUnset("CGE_FillDescriptionInEffXML") ? 0 : 1;
+  return s_fill;
+}
+
+// The engine model paired with a dictionary in the context, or null with
+// the look-up's failure (texts: failed look-up, no object, not a model).
+struct ModelTexts {
+  const char* lookupFailed;
+  const char* noObject;
+  const char* notAModel;
+};
+HRESULT EngineModelOf(const ORXICfgModelerToEngineContext& in_context, const ORXICfgDictionary& in_dictionary,
+                      const ModelTexts& in_texts, PLMCfgEeModelDico*& out_pModel) {
+  out_pModel = nullptr;
+  PLMCfgInObject* pObject = nullptr;  // the context's
+  const HRESULT rc = in_context.GetEEObjectForPCCObject(in_dictionary, pObject);
+  if (FAILED(rc)) {
+    ORX_CFG_TRACE_ERROR(in_texts.lookupFailed);
+    return rc;
+  }
+  if (!pObject) {
+    ORX_CFG_TRACE_ERROR(in_texts.noObject);
+    return E_FAIL;
+  }
+  out_pModel = PLMCfgEeModelDico::cast(pObject);
+  if (!out_pModel) {
+    ORX_CFG_TRACE_ERROR(in_texts.notAModel);
+    return E_FAIL;
+  }
+  return S_OK;
+}
+
+// The stored engine expression of the object's own domain, read through its
+// held context (out_context: the reference the read hands out). S_FALSE and
+// no expression when nothing is stored.
+HRESULT ReadStoredEffectivity(const ORXCfgEffectivityExpression& in_expression,
+                              ORXRefPtr<ORXICfgModelerToEngineContext>& out_context,
+                              std::unique_ptr<PLMCfgEeEffectivityExpression>& out_stored) {
+  ORXICfgModelerToEngineContext* pContext = nullptr;
+  PLMCfgEeExpression* pRead = nullptr;
+  const HRESULT rc = in_expression.GetEeExpression(pContext, pRead, CfgDomain_Unset);
+  out_context = ORXRefPtr<ORXICfgModelerToEngineContext>::Adopt(pContext);
+  std::unique_ptr<PLMCfgEeExpression> read(pRead);
+  if (FAILED(rc)) {
+    ORX_CFG_TRACE_ERROR("ERROR: GetEeExpression FAILED.");
+    return rc;
+  }
+  if (!read) return S_FALSE;
+  out_stored.reset(PLMCfgEeEffectivityExpression::cast(read.get()));
+  if (!out_stored) {
+    ORX_CFG_TRACE_ERROR("ERROR: pEffectivityExpression is a NULL pointer.");
+    return E_FAIL;
+  }
+  read.release();
+  return S_OK;
+}
+
+// The engine call-back context of the XML parser and writer (the context's).
+HRESULT CallBackContextOf(ORXICfgModelerToEngineContext& io_context, const PLMCfgXMLV2IModelerContext*& out_pCallBack) {
+  const HRESULT rc = io_context.GetModelerContextForEeEngine(out_pCallBack);
+  if (FAILED(rc)) {
+    ORX_CFG_TRACE_ERROR("ERROR: GetModelerContextForEeEngine FAILED.");
+    return rc;
+  }
+  if (!out_pCallBack) {
+    ORX_CFG_TRACE_ERROR("ERROR: pModelerContextForEngine is a NULL pointer.");
+    return E_FAIL;
+  }
+  return S_OK;
+}
+
+// Entries appended to one dependency list by a call; unless the call keeps
+// them, they are taken out and released again when the call ends.
+template <class T>
+class AttachedEntries {
+public:
+  explicit AttachedEntries(ORXListPtr<T>& io_list) : m_list(io_list) {}
+  AttachedEntries(const AttachedEntries&) = delete;
+  AttachedEntries& operator=(const AttachedEntries&) = delete;
+  ~AttachedEntries() {
+    if (m_keep) return;
+    for (T* p : m_added) {
+      const int pos = m_list.Locate(p);
+      if (pos == 0) continue;  // already gone with a store that rebuilt the list
+      m_list.RemovePosition(pos);
+      p->Release();
+    }
+  }
+  // Appends in_entry with one reference unless the list holds it already (the
+  // same pointer or the same component).
+  void Attach(T& in_entry) {
+    for (int i = 1; i <= m_list.Size(); ++i) {
+      const T* pHeld = m_list[i];
+      if (pHeld == &in_entry || ORXCfgBasicInfraServices::AreSameComponent(pHeld, &in_entry) == S_OK) return;
+    }
+    in_entry.AddRef();
+    m_list.Append(&in_entry);
+    m_added.push_back(&in_entry);
+  }
+  void Keep() { m_keep = true; }
+
+private:
+  ORXListPtr<T>& m_list;
+  std::vector<T*> m_added;
+  bool m_keep = false;
+};
+
+}  // namespace
+
 // ---- XML input --------------------------------------------------------------------
 
-HRESULT ORXCfgEffectivityExpression::SetXMLExpression(const ORXCfgExpressionMode&, const ORXUnicodeString&,
-                                                      const ORXUnicodeString&, ORXListPtrORXICfgDictionary,
-                                                      const ORXListPtrORXICfgFilterable&, ORXCfgXMLContentError&) {
-  return E_NOTIMPL;
+HRESULT ORXCfgEffectivityExpression::SetXMLExpression(const ORXCfgExpressionMode&,
+                                                      const ORXUnicodeString& in_criteria_ExpressionXML,
+                                                      const ORXUnicodeString& in_inheritedEff_ExpressionXML,
+                                                      ORXListPtrORXICfgDictionary in_dictionaries,
+                                                      const ORXListPtrORXICfgFilterable& in_filterables,
+                                                      ORXCfgXMLContentError& io_contentError) {
+  return SetXMLExpression(in_criteria_ExpressionXML, in_inheritedEff_ExpressionXML, in_dictionaries, in_filterables,
+                          io_contentError);
 }
 
-HRESULT ORXCfgEffectivityExpression::SetXMLExpression(const ORXUnicodeString&, const ORXUnicodeString&,
-                                                      ORXListPtrORXICfgDictionary, const ORXListPtrORXICfgFilterable&,
-                                                      ORXCfgXMLContentError&) {
-  return E_NOTIMPL;
+HRESULT ORXCfgEffectivityExpression::SetXMLExpression(const ORXICfgDictionary* in_pDictionary,
+                                                      const ORXListPtrORXICfgFilterable& in_filterables,
+                                                      const ORXUnicodeString& in_inheritedEff_ExpressionXML,
+                                                      const ORXUnicodeString& in_criteria_ExpressionXML,
+                                                      ORXCfgXMLContentError& io_contentError) {
+  ORX_CFG_TRACE_METHOD();
+  ORXListPtrORXICfgDictionary dictionaries;  // borrowed entries
+  if (in_pDictionary) dictionaries.Append(const_cast<ORXICfgDictionary*>(in_pDictionary));
+  const HRESULT rc = SetXMLExpression(in_criteria_ExpressionXML, in_inheritedEff_ExpressionXML, dictionaries,
+                                      in_filterables, io_contentError);
+  ORX_CFG_TRACE_RC(rc);
+  return rc;
 }
 
-HRESULT ORXCfgEffectivityExpression::SetXMLExpression(const ORXICfgDictionary*, const ORXListPtrORXICfgFilterable&,
-                                                      const ORXUnicodeString&, const ORXUnicodeString&,
-                                                      ORXCfgXMLContentError&) {
-  return E_NOTIMPL;
+HRESULT ORXCfgEffectivityExpression::SetXMLExpression(const ORXUnicodeString& in_criteria_ExpressionXML,
+                                                      ORXCfgXMLContentError& io_contentError) {
+  ORX_CFG_TRACE_METHOD();
+  HRESULT rc = S_OK;
+  if (in_criteria_ExpressionXML.IsEmpty()) {
+    ORX_CFG_TRACE_ERROR("ERROR: XML expression is empty.");
+    rc = E_INVALIDARG;
+    SetConsistencyStatus(rc);
+  } else {  // the global criteria of the text
+    rc = SetXMLExpression(in_criteria_ExpressionXML, ORXUnicodeString(), ORXListPtrORXICfgDictionary(),
+                          ORXListPtrORXICfgFilterable(), io_contentError);
+  }
+  ORX_CFG_TRACE_RC(rc);
+  return rc;
 }
 
-HRESULT ORXCfgEffectivityExpression::SetXMLExpression(const ORXUnicodeString&, ORXCfgXMLContentError&) {
-  return E_NOTIMPL;
+HRESULT ORXCfgEffectivityExpression::SetXMLExpression(const ORXUnicodeString& in_criteria_ExpressionXML,
+                                                      const ORXUnicodeString& in_inheritedEff_ExpressionXML,
+                                                      ORXListPtrORXICfgDictionary in_dictionaries,
+                                                      const ORXListPtrORXICfgFilterable& in_filterables,
+                                                      ORXCfgXMLContentError& io_contentError) {
+  ORX_CFG_TRACE_METHOD();
+  ORX_CFG_TRACE_TEXT("in_criteria_ExpressionXML", in_criteria_ExpressionXML);
+  // Dictionaries and filterables this call attaches; taken out again unless it succeeds.
+  AttachedEntries<ORXICfgDictionary> attachedDictionaries(m_Dependencies.Dictionaries);
+  AttachedEntries<ORXICfgFilterable> attachedFilterables(m_Dependencies.InheritedEffectivities);
+
+  const HRESULT result = [&]() -> HRESULT {
+    if (in_criteria_ExpressionXML.IsEmpty() && in_inheritedEff_ExpressionXML.IsEmpty()) {
+      ORX_CFG_TRACE_ERROR("ERROR: Both XML expressions are empty.");
+      return E_INVALIDARG;
+    }
+    if (in_criteria_ExpressionXML.IsEmpty() &&
+        (in_inheritedEff_ExpressionXML.IsEmpty() || in_filterables.Size() == 0)) {
+      ORX_CFG_TRACE_ERROR("ERROR: Inherited effectivity expression and filterables are not set together.");
+      return E_INVALIDARG;
+    }
+    ORXCfgDiversityDomain domain = CfgDomain_Unset;
+    HRESULT rc = GetDiversityDomain(domain);
+    if (FAILED(rc)) {
+      ORX_CFG_TRACE_ERROR("ERROR: GetDiversityDomain failed");
+      return rc;
+    }
+    const HRESULT configDomain = ORXCfgBrowseServices::IsAConfigDomain(domain);
+    if (configDomain != S_OK && !(configDomain == S_FALSE && in_dictionaries.Size() == 0)) {
+      ORX_CFG_TRACE_ERROR(
+          "ERROR: for other domains than config change we should be in global context and not in Model context.");
+      return E_FAIL;
+    }
+
+    const int nbDic = in_dictionaries.Size();
+    ORX_CFG_TRACE_NUMBER("nbDic", nbDic);
+    if (nbDic != 0) {
+      const unsigned int count = static_cast<unsigned int>(m_Dependencies.Dictionaries.Size() + nbDic);
+      if (count > PLMCfgEeMultiModelExpression::getMaximumModelCriteriaNumberAllowed()) {
+        ORX_CFG_TRACE_ERROR("ERROR: to many dictionaries");
+        return E_CFG_TOO_MANY_MODELS;
+      }
+      for (int i = 1; i <= nbDic; ++i) {
+        ORXICfgDictionary* pDictionary = in_dictionaries[i];
+        if (!pDictionary) {
+          ORX_CFG_TRACE_ERROR("ERROR: pDic is a null pointer");
+          return E_FAIL;
+        }
+        attachedDictionaries.Attach(*pDictionary);
+      }
+    }
+    const int nbFilterables = in_filterables.Size();
+    ORX_CFG_TRACE_NUMBER("nbFilterables", nbFilterables);
+    for (int i = 1; i <= nbFilterables; ++i) {
+      ORXICfgFilterable* pFilterable = in_filterables[i];
+      if (!pFilterable) {
+        ORX_CFG_TRACE_ERROR("ERROR: pFilterable is a null pointer");
+        return E_FAIL;
+      }
+      attachedFilterables.Attach(*pFilterable);
+    }
+
+    // The stored expression, read through the held context, which the read
+    // feeds with every dependency (those attached above included).
+    ORXRefPtr<ORXICfgModelerToEngineContext> context;
+    std::unique_ptr<PLMCfgEeEffectivityExpression> target;  // the merge's: the stored expression, or a new one
+    rc = ReadStoredEffectivity(*this, context, target);
+    if (FAILED(rc)) return rc;
+
+    const PLMCfgXMLV2IModelerContext* pCallBack = nullptr;
+    rc = CallBackContextOf(*context, pCallBack);
+    if (FAILED(rc)) return rc;
+    PLMCfgXMLV2ExpressionData* pDataRaw = nullptr;
+    rc = ORXCfgExpressionHelper::GenerateXMLExpressionData(*context, in_filterables, ORXListPtrORXICfgPLMEntity(),
+                                                           in_dictionaries, pDataRaw);
+    const std::unique_ptr<PLMCfgXMLV2ExpressionData> data(pDataRaw);
+    if (FAILED(rc)) {
+      ORX_CFG_TRACE_ERROR("ERROR: GenerateXMLExpressionData FAILED.");
+      return rc;
+    }
+    if (!data) {
+      ORX_CFG_TRACE_ERROR("ERROR: pXMLExprData is a NULL pointer.");
+      return E_FAIL;
+    }
+
+    PLMCfgXMLV2ParserError error;
+    PLMCfgEeExpression* pReadRaw = nullptr;  // the parser's output, ours
+    const auto readText = [&](const ORXUnicodeString& in_text) -> HRESULT {
+      const HRESULT rcRead = ORXCfgXMLExprParser::Read(in_text, context->GetEeExpressionContext(), *data, pCallBack,
+                                                       pReadRaw, error, 0, 0, 1, 1);
+      if (error.status != PLMCfgXMLV2ParserError::NoContentError)
+        io_contentError.m_Message =
+            BuildXMLContentErrorMessage(ORXUnicodeString(error.message.ConvertToChar()), error.line, error.column);
+      if (FAILED(rcRead)) {
+        ORX_CFG_TRACE_ERROR("ERROR: ORXCfgXMLExprParser::Read FAILED.");
+        return rcRead;
+      }
+      if (!pReadRaw) {
+        ORX_CFG_TRACE_ERROR("ERROR: pInputEeExpression is a NULL pointer.");
+        return E_FAIL;
+      }
+      return S_OK;
+    };
+    if (!in_criteria_ExpressionXML.IsEmpty()) rc = readText(in_criteria_ExpressionXML);
+    if (SUCCEEDED(rc) && !in_inheritedEff_ExpressionXML.IsEmpty()) rc = readText(in_inheritedEff_ExpressionXML);
+    std::unique_ptr<PLMCfgEeExpression> read(pReadRaw);
+    if (FAILED(rc)) return rc;
+
+    ORXRefPtr<ORXICfgExpressionReview> review;
+    rc = QueryInterface(IID_ORXICfgExpressionReview, getter_AddRefs(review));
+    if (FAILED(rc)) {
+      ORX_CFG_TRACE_ERROR("ERROR: QueryInterface on ORXICfgExpressionReview failed");
+      return rc;
+    }
+    if (!review) {
+      ORX_CFG_TRACE_ERROR("ERROR: pExpressionReview is a null pointer");
+      return E_FAIL;
+    }
+    ORXUnicodeString refusal;
+    rc = ORXCfgExpressionHelper::Review(review->GetReviewers(), *read, refusal);
+    if (FAILED(rc)) {
+      ORX_CFG_TRACE_ERROR("ERROR: Review failed: " << refusal);
+      return rc;
+    }
+
+    PLMCfgEeEffectivityExpression* pRead = PLMCfgEeEffectivityExpression::cast(read.get());
+    if (!pRead) {
+      ORX_CFG_TRACE_ERROR("ERROR: pEffectivityExpr is a NULL pointer.");
+      return E_FAIL;
+    }
+    if (!target) target.reset(new PLMCfgEeEffectivityExpression);
+
+    if (nbDic == 0) {  // the text's global criteria replace the stored ones
+      PLMCfgEeNodeRef global;
+      rc = pRead->getGlobalCriteria(global);
+      if (FAILED(rc)) {
+        ORX_CFG_TRACE_ERROR("ERROR: getGlobalCriteria FAILED.");
+        return rc;
+      }
+      if (!global.getNode()) {
+        ORX_CFG_TRACE_ERROR("ERROR : no dictionary in input but no global criteria");
+        return E_FAIL;
+      }
+      rc = target->setGlobalCriteria(global.getNode()->clone());
+      if (FAILED(rc)) {
+        ORX_CFG_TRACE_ERROR("ERROR: setGlobalCriteria FAILED.");
+        return rc;
+      }
+    } else {  // each given model's criteria move from the text to the target
+      static const ModelTexts kTexts = {"ERROR: GetEEObjectForPCCObject FAILED.", "ERROR: pInObject is a NULL pointer.",
+                                        "ERROR: pEeModelDico is a NULL pointer."};
+      for (int i = 1; i <= nbDic; ++i) {
+        PLMCfgEeModelDico* pModel = nullptr;
+        rc = EngineModelOf(*context, *in_dictionaries[i], kTexts, pModel);
+        if (FAILED(rc)) return rc;
+        PLMCfgEeMultiModelExpression::ModelCriteria* pCriteria = nullptr;  // ours until handed on
+        rc = pRead->removeModelCriteria(*pModel, pCriteria);
+        if (FAILED(rc)) {
+          delete pCriteria;
+          ORX_CFG_TRACE_ERROR("ERROR: removeModelCriteria FAILED.");
+          return rc;
+        }
+        if (!pCriteria) {
+          ORX_CFG_TRACE_ERROR("ERROR: pModelCriteria is a NULL pointer.");
+          return E_FAIL;
+        }
+        rc = target->setModelCriteria(pCriteria);  // takes the record, also when it refuses it
+        if (FAILED(rc)) {
+          ORX_CFG_TRACE_ERROR("ERROR: setModelCriteria FAILED.");
+          return rc;
+        }
+      }
+    }
+
+    rc = SetEeExpression(*context, *target, CfgDomain_Unset);
+    if (FAILED(rc)) {
+      ORX_CFG_TRACE_ERROR("ERROR: SetEeExpression FAILED.");
+      return rc;
+    }
+    return S_OK;
+  }();
+  if (FAILED(result)) {
+    SetConsistencyStatus(result);
+  } else {
+    attachedDictionaries.Keep();
+    attachedFilterables.Keep();
+  }
+  ORX_CFG_TRACE_RC(result);
+  return result;
 }
 
 // ---- XML output -------------------------------------------------------------------
 
-HRESULT ORXCfgEffectivityExpression::GetXMLExpression(ORXCfgExpressionMode, ORXUnicodeString&,
-                                                      ORXListPtrORXICfgFilterable&, ORXListPtrORXICfgPLMEntity&,
-                                                      ExpressionCriteriaFilter, unsigned char, ORXICfgDictionary*,
-                                                      ORXICfgExpressionTransaction*, unsigned char) const {
-  return E_NOTIMPL;
+HRESULT ORXCfgEffectivityExpression::GetXMLExpression(ORXCfgExpressionMode, ORXUnicodeString& out_stExpressionXML,
+                                                      ORXListPtrORXICfgFilterable& out_filterables,
+                                                      ORXListPtrORXICfgPLMEntity& out_entities,
+                                                      ExpressionCriteriaFilter in_filter,
+                                                      unsigned char in_fillDescription,
+                                                      ORXICfgDictionary* in_pDictionary,
+                                                      ORXICfgExpressionTransaction* in_pTransaction,
+                                                      unsigned char) const {
+  ORX_CFG_TRACE_METHOD();
+  HRESULT rc = Develop();
+  if (FAILED(rc)) {
+    ORX_CFG_TRACE_ERROR("ERROR: Develop failed");
+  } else if (FAILED(rc = Simplify())) {
+    ORX_CFG_TRACE_ERROR("ERROR: Simplify failed");
+  } else {
+    rc = GetXMLExpression(out_stExpressionXML, out_filterables, out_entities, in_filter, in_fillDescription,
+                          in_pDictionary, in_pTransaction);
+  }
+  ORX_CFG_TRACE_RC(rc);
+  return rc;
 }
 
-HRESULT ORXCfgEffectivityExpression::GetXMLExpression(ORXUnicodeString&, ORXListPtrORXICfgFilterable&,
-                                                      ORXListPtrORXICfgPLMEntity&, ExpressionCriteriaFilter,
-                                                      unsigned char, ORXICfgDictionary*,
-                                                      ORXICfgExpressionTransaction*) const {
-  return E_NOTIMPL;
+HRESULT ORXCfgEffectivityExpression::GetXMLExpression(ORXUnicodeString& out_stExpressionXML,
+                                                      ORXListPtrORXICfgFilterable& out_filterables,
+                                                      ORXListPtrORXICfgPLMEntity& out_entities,
+                                                      ExpressionCriteriaFilter in_filter,
+                                                      unsigned char in_fillDescription,
+                                                      ORXICfgDictionary* in_pDictionary,
+                                                      ORXICfgExpressionTransaction* in_pTransaction) const {
+  ORX_CFG_TRACE_METHOD();
+  const unsigned char processFill = ProcessFillDescription();
+  out_stExpressionXML = ORXUnicodeString();
+  const unsigned char fill = (in_fillDescription || processFill) ? 1 : 0;
+
+  const HRESULT result = [&]() -> HRESULT {
+    if (in_filter == EXCLUDE_EVOLUTION_AND_VARIANT || in_filter == EXCLUDE_MODEL_CRITERIA) {
+      ORX_CFG_TRACE_ERROR(
+          "ERROR: criteria filter EXCLUDE_EVOLUTION_AND_VARIANT and EXCLUDE_MODEL_CRITERIA are not supported yet.");
+      return E_NOTIMPL;
+    }
+    HRESULT rc = S_OK;
+    if (in_pTransaction) {  // its context replaces the held one
+      if (m_pModelerToEngineContext) m_pModelerToEngineContext->Release();
+      m_pModelerToEngineContext = nullptr;
+      ORXRefPtr<ORXICfgModelerToEngineContext> given;
+      rc = in_pTransaction->QueryInterface(IID_ORXICfgModelerToEngineContext, getter_AddRefs(given));
+      if (FAILED(rc)) {
+        ORX_CFG_TRACE_ERROR("ERROR: QueryInterface on ORXICfgModelerToEngineContext failed");
+        return rc;
+      }
+      if (!given) {
+        ORX_CFG_TRACE_ERROR("ERROR: m_pModelerToEngineContext is a null pointer");
+        return E_FAIL;
+      }
+      m_pModelerToEngineContext = given.detach();
+    }
+
+    ORXRefPtr<ORXICfgModelerToEngineContext> context;
+    std::unique_ptr<PLMCfgEeEffectivityExpression> expression;  // the one written
+    rc = ReadStoredEffectivity(*this, context, expression);
+    if (rc != S_OK) return rc;  // a failure, or S_FALSE: nothing stored
+
+    if (in_filter != NO_VIEW_PROJECTION) {
+      ORXCfgDiversityDomain domain = CfgDomain_Unset;
+      rc = GetDiversityDomain(domain);
+      if (FAILED(rc)) {
+        ORX_CFG_TRACE_ERROR("ERROR: GetDiversityDomain failed");
+        return rc;
+      }
+      PLMCfgInSet models(PLMCfgInObject::sType());
+      if (ORXCfgBrowseServices::IsAConfigDomain(domain) == S_OK) {
+        static const ModelTexts kTexts = {"ERROR: GetEEObjectForPCCObject FAILED.", "ERROR: pEEModelDico is a NULL pointer.",
+                                          "ERROR: pEEModelDico is a NULL pointer."};
+        for (int i = 1; i <= m_ValidDictionariesToPropagate.Size(); ++i) {
+          const ORXICfgDictionary* pDictionary = m_ValidDictionariesToPropagate[i];
+          if (!pDictionary) {
+            ORX_CFG_TRACE_ERROR("ERROR: pDico is a NULL pointer.");
+            return E_FAIL;
+          }
+          PLMCfgEeModelDico* pModel = nullptr;
+          rc = EngineModelOf(*context, *pDictionary, kTexts, pModel);
+          if (FAILED(rc)) return rc;
+          models.Put(pModel);
+        }
+      }
+      rc = expression->transformToView(m_View, models, nullptr);
+      if (FAILED(rc)) {
+        ORX_CFG_TRACE_ERROR("ERROR: transformToView FAILED.");
+        return rc;
+      }
+    }
+
+    if (in_pDictionary) {  // that model's criteria alone
+      static const ModelTexts kTexts = {"ERROR: GetEEObjectForPCCObject FAILED.",
+                                        "ERROR: No object retrieved in ModelerToEngineContext for input dictionary.",
+                                        "ERROR: Retrieved object isn't a PLMCfgEeModelDico."};
+      PLMCfgEeModelDico* pModel = nullptr;
+      rc = EngineModelOf(*context, *in_pDictionary, kTexts, pModel);
+      if (FAILED(rc)) return rc;
+      PLMCfgEeMultiModelExpression::ModelCriteria* pCriteria = nullptr;
+      rc = expression->removeModelCriteria(*pModel, pCriteria);
+      expression.reset(new PLMCfgEeEffectivityExpression);
+      if (FAILED(rc)) {
+        delete pCriteria;
+        ORX_CFG_TRACE_ERROR("ERROR: removeModelCriteria FAILED.");
+        return rc;
+      }
+      if (!pCriteria) return S_FALSE;  // the model has no criteria here
+      rc = expression->setModelCriteria(pCriteria);  // takes the record, also when it refuses it
+      if (FAILED(rc)) {
+        ORX_CFG_TRACE_ERROR("ERROR: setModelCriteria FAILED.");
+        return rc;
+      }
+    } else if (in_filter == EXCLUDE_GLOBAL_CRITERIA && expression->hasGlobalCriteria()) {
+      rc = expression->deleteGlobalCriteria();
+      if (FAILED(rc)) {
+        ORX_CFG_TRACE_ERROR("ERROR : deleteGlobalCriteria FAILED");
+        return rc;
+      }
+    }
+    if (in_filter == EXCLUDE_INHERITED_CRITERIA) {
+      rc = expression->deleteInheritedCriteria();
+      if (FAILED(rc)) {
+        ORX_CFG_TRACE_ERROR("ERROR : deleteInheritedCriteria FAILED");
+        return rc;
+      }
+    }
+    if (m_Develop) {
+      rc = expression->develop();
+      if (FAILED(rc)) {
+        ORX_CFG_TRACE_ERROR("ERROR: develop FAILED.");
+        return rc;
+      }
+    }
+    if (m_Simplify) {
+      rc = expression->simplify();
+      if (FAILED(rc)) {
+        ORX_CFG_TRACE_ERROR("ERROR: simplify FAILED.");
+        return rc;
+      }
+    }
+
+    const PLMCfgXMLV2IModelerContext* pCallBack = nullptr;
+    rc = CallBackContextOf(*context, pCallBack);
+    if (FAILED(rc)) return rc;
+    PLMCfgXMLV2ExpressionData named;
+    rc = ORXCfgXMLExprParser::Write(*expression, pCallBack, out_stExpressionXML, named, 0, fill, 0, 1, 1);
+    if (FAILED(rc)) {
+      ORX_CFG_TRACE_ERROR("ERROR: ORXCfgXMLExprParser::Write FAILED.");
+      return rc;
+    }
+    ORX_CFG_TRACE_TEXT("out_ExpressionXML", out_stExpressionXML);
+    rc = ORXCfgModelerContextHelper::ConvertEngineToModeler(*context, named.GetPLMEntities(), out_entities);
+    if (SUCCEEDED(rc))
+      rc = ORXCfgModelerContextHelper::ConvertEngineToModeler(*context, named.GetFilterables(), out_filterables);
+    if (FAILED(rc)) {
+      ORX_CFG_TRACE_ERROR("ERROR: ORXCfgModelerContextHelper::ConvertEngineToModeler FAILED.");
+      return rc;
+    }
+    return S_OK;
+  }();
+  ORX_CFG_TRACE_RC(result);
+  return result;
 }
 
 // ---- comparisons ------------------------------------------------------------------
@@ -557,9 +1046,18 @@ HRESULT ORXCfgEffectivityExpression::AreEvolutionAndVariantMixed(ORXRawCollint&)
 
 // ---- rewriting --------------------------------------------------------------------
 
-HRESULT ORXCfgEffectivityExpression::Develop() const { return E_NOTIMPL; }
+// The flags take effect at each XML export; nothing clears them.
+HRESULT ORXCfgEffectivityExpression::Develop() const {
+  ORX_CFG_TRACE_METHOD();
+  m_Develop = 1;
+  return S_OK;
+}
 
-HRESULT ORXCfgEffectivityExpression::Simplify() const { return E_NOTIMPL; }
+HRESULT ORXCfgEffectivityExpression::Simplify() const {
+  ORX_CFG_TRACE_METHOD();
+  m_Simplify = 1;
+  return S_OK;
+}
 
 HRESULT ORXCfgEffectivityExpression::SubstituteFilterableEffsByTheirCriteria() { return E_NOTIMPL; }
 
