@@ -276,7 +276,9 @@ TEST_F(EffectivityXML, ExportNamesItsFilterablesAndEntities) {
   EXPECT_EQ(filterables.Size(), 0);
 }
 
-TEST_F(EffectivityXML, ExportOfNothingStoredOrOfAModelWithoutCriteriaIsEmpty) {
+// Nothing stored, or nothing for the model asked: S_FALSE and no text; a
+// model the context cannot find: E_FAIL.
+TEST_F(EffectivityXML, ExportsThatWriteNothing) {
   const auto expression = Make();
   ORXUnicodeString text("left over");
   ORXListPtrORXICfgFilterable filterables;
@@ -290,6 +292,19 @@ TEST_F(EffectivityXML, ExportOfNothingStoredOrOfAModelWithoutCriteriaIsEmpty) {
             S_FALSE);
   EXPECT_TRUE(text.IsEmpty());
   EXPECT_EQ(filterables.Size() + entities.Size(), 0);
+
+  // A model the context does not hold.
+  ORXCfgMemModel* truck = nullptr;
+  ASSERT_EQ(session->AddModel("Truck", ORXPLMID("model:Truck"), truck), S_OK);
+  CfgTraceCapture capture;
+  EXPECT_EQ(expression->GetXMLExpression(text, filterables, entities, Filter::NO_CRITERIA_FILTER, 0, Dico(truck),
+                                         nullptr),
+            E_FAIL);
+  EXPECT_TRUE(text.IsEmpty());
+  const auto errors = ErrorMessages(capture, kChannel);
+  EXPECT_NE(std::find(errors.begin(), errors.end(),
+                      "ERROR: No object retrieved in ModelerToEngineContext for input dictionary."),
+            errors.end());
   EXPECT_EQ(expression->GetConsistencyStatus(), S_OK);  // the export records nothing
 }
 
@@ -486,6 +501,9 @@ TEST_F(EffectivityXML, OverloadsReachTheMainOneWithTheirArguments) {
       {"no dictionary: global criteria", [&](auto& e, auto& err) {
          return e.SetXMLExpression(nullptr, none, ORXUnicodeString(), Eff(Global(kFrom2026)), err);
        }, S_OK, Eff(Global(kFrom2026))},
+      {"filterables without inherited text: the criteria text alone", [&](auto& e, auto& err) {
+         return e.SetXMLExpression(bikeRed, ORXUnicodeString(), onBike, withBracket, err);
+       }, S_OK, bikeRed},
       {"text only", [&](auto& e, auto& err) { return e.SetXMLExpression(Eff(Global(kFrom2026)), err); }, S_OK,
        Eff(Global(kFrom2026))},
       {"text only, empty", [&](auto& e, auto& err) { return e.SetXMLExpression(ORXUnicodeString(), err); },
