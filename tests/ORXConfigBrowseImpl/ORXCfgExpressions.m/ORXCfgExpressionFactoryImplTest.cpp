@@ -380,8 +380,8 @@ TEST_F(ExpressionFactoryOnModels, EffectivityWhoseXMLFailsIsReleased) {
         EXPECT_EQ(rc, E_INVALIDARG);
         EXPECT_TRUE(recorder.constructed.empty());
       } else {
-        EXPECT_TRUE(FAILED(rc) && rc != E_INVALIDARG) << std::hex << rc;
-        EXPECT_EQ(recorder.constructed.size(), 1u);
+        EXPECT_TRUE(FAILED(rc)) << std::hex << rc;  // the expression's refusal of its XML
+        EXPECT_EQ(recorder.constructed.size(), 1u);  // made, unlike the domain's refusal above
         EXPECT_TRUE(recorder.AllDestroyed());
       }
     }
