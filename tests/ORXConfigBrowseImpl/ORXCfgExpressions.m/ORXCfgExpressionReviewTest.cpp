@@ -1,6 +1,6 @@
 // The reviewer-list extension: its registration, the list operations and
 // their trace, and one extension per object whatever interface it is asked
-// through. The extension is attached here to a probe class with two
+// through, on the effectivity expression and on a probe class with two
 // interfaces (the main one and one through an adapter).
 #include "ORXCfgExpressionReview.h"
 
@@ -11,7 +11,12 @@
 #include <vector>
 
 #include "CfgTraceCapture.h"
+#include "ORXCfgEffectivityExpression.h"
 #include "ORXCfgRegistration.h"
+#include "ORXICfgExpressionAnalysis.h"
+#include "ORXICfgOperationInputDomain.h"
+#include "ORXICfgPrivateEffectivityExpression.h"
+#include "ORXICfgPrivateExpression.h"
 #include "ORXRefPtr.h"
 #include "ORXTie.h"
 
@@ -124,6 +129,43 @@ TEST_F(ExpressionReview, OneExtensionPerObjectWhateverInterfaceAsks) {
   second = nullptr;
   EXPECT_EQ(kept->AddReviewer("notReviewer"), S_OK);
   kept->Release();  // the object goes with its extension (LSan checks)
+}
+
+// Every interface of an effectivity reaches its one reviewer list, beside
+// the platform's domain extension of the same object.
+TEST(ORXCfgExpressionReviewOnExpressions, AnEffectivityHasOneListForAllItsInterfaces) {
+  ORXRefPtr<ORXCfgEffectivityExpression> eff = ORXRefPtr<ORXCfgEffectivityExpression>::Adopt(
+      new ORXCfgEffectivityExpression(CfgDomain_ConfigChange_Variant, PLMCfgExpressionView_None, nullptr));
+  ORXRefPtr<ORXICfgExpressionReview> review;
+  ASSERT_EQ(eff->QueryInterface(IID_ORXICfgExpressionReview, getter_AddRefs(review)), S_OK);
+  EXPECT_EQ(review->GetReviewers(), ORXICfgExpressionReview::GetDefaultReviewers());
+  ASSERT_EQ(review->AddReviewer("evolutionReviewer"), S_OK);
+
+  const IID* const interfaces[] = {&IID_ORXICfgEffectivityExpression, &IID_ORXICfgPrivateExpression,
+                                   &IID_ORXICfgPrivateEffectivityExpression, &IID_ORXICfgExpressionAnalysis};
+  for (const IID* iid : interfaces) {
+    SCOPED_TRACE(iid->m_name);
+    ORXRefPtr<ORXBaseUnknown> itf;
+    ASSERT_EQ(eff->QueryInterface(*iid, getter_AddRefs(itf)), S_OK);
+    ORXRefPtr<ORXICfgExpressionReview> again;
+    ASSERT_EQ(itf->QueryInterface(IID_ORXICfgExpressionReview, getter_AddRefs(again)), S_OK);
+    EXPECT_EQ(again.get(), review.get());
+    EXPECT_EQ(Names(again->GetReviewers()), std::vector<std::string>{"evolutionReviewer"});
+  }
+
+  ORXRefPtr<ORXICfgOperationInputDomain> domain;
+  ASSERT_EQ(review->QueryInterface(IID_ORXICfgOperationInputDomain, getter_AddRefs(domain)), S_OK);
+  ORXCfgDiversityDomain held = CfgDomain_Unset;
+  EXPECT_EQ(domain->GetDomain(held), S_OK);
+  EXPECT_EQ(held, CfgDomain_ConfigChange_Variant);
+
+  // A second effectivity starts with its own list.
+  ORXRefPtr<ORXCfgEffectivityExpression> other = ORXRefPtr<ORXCfgEffectivityExpression>::Adopt(
+      new ORXCfgEffectivityExpression(CfgDomain_ConfigChange_Variant, PLMCfgExpressionView_None, nullptr));
+  ORXRefPtr<ORXICfgExpressionReview> otherReview;
+  ASSERT_EQ(other->QueryInterface(IID_ORXICfgExpressionReview, getter_AddRefs(otherReview)), S_OK);
+  EXPECT_NE(otherReview.get(), review.get());
+  EXPECT_EQ(otherReview->GetReviewers(), ORXICfgExpressionReview::GetDefaultReviewers());
 }
 
 TEST_F(ExpressionReview, ListOperations) {
