@@ -9,6 +9,9 @@
 #include "ORXCfgModelerContextHelper.h"
 #include "ORXCfgTrace.h"
 #include "ORXCfgTypesConversionServices.h"
+#include "ORXCfgXMLContentError.h"
+#include "ORXCfgXMLContentErrorMessage.h"
+#include "ORXCfgXMLExprParser.h"
 #include "ORXICfgDictionary.h"
 #include "ORXICfgExpressionTransaction.h"
 #include "ORXICfgFilterable.h"
@@ -24,6 +27,8 @@
 #include "PLMCfgInObjectTypeClass.h"
 #include "PLMCfgInSet.h"
 #include "PLMCfgPLMModelExprDataMgr.h"
+#include "PLMCfgXMLV2ExpressionData.h"
+#include "PLMCfgXMLV2ParserError.h"
 
 // The trace macros write on CfgTrace with CfgTraceBaseName: in this file they
 // are the class's channel and base name, taken from its plan.
@@ -416,5 +421,64 @@ HRESULT ORXCfgExpressionStoredForms::GetCompiledBinaryCache(const ORXBinary& in_
                                                             ORXBinary& out_compiled) {
   if (in_compiledBinary.IsEmpty()) return E_FAIL;
   out_compiled = in_compiledBinary;
+  return S_OK;
+}
+
+// ---- XML ----------------------------------------------------------------------
+
+HRESULT ORXCfgExpressionStoredForms::GetCallBackContext(const Plan& in_plan, const XMLTexts& in_texts,
+                                                        ORXICfgModelerToEngineContext& io_context,
+                                                        const PLMCfgXMLV2IModelerContext*& out_pCallBack) {
+  ORX_CFG_PLAN_CHANNEL(in_plan);
+  out_pCallBack = nullptr;
+  const HRESULT rc = io_context.GetModelerContextForEeEngine(out_pCallBack);
+  if (FAILED(rc)) {
+    ORX_CFG_TRACE_ERROR(in_texts.callBackFailedText);
+    return rc;
+  }
+  if (!out_pCallBack) {
+    ORX_CFG_TRACE_ERROR(in_texts.callBackNullText);
+    return E_FAIL;
+  }
+  return S_OK;
+}
+
+HRESULT ORXCfgExpressionStoredForms::ParseXML(const Plan& in_plan, const XMLTexts& in_texts,
+                                              const ORXICfgModelerToEngineContext& in_context,
+                                              const PLMCfgXMLV2IModelerContext* in_pCallBack, const XMLRead& in_read,
+                                              ORXCfgXMLContentError& io_contentError,
+                                              PLMCfgEeExpression*& out_pExpression) {
+  ORX_CFG_PLAN_CHANNEL(in_plan);
+  out_pExpression = nullptr;
+  PLMCfgXMLV2ExpressionData* pData = nullptr;
+  HRESULT rc = ORXCfgExpressionHelper::GenerateXMLExpressionData(in_context, in_read.filterables, in_read.entities,
+                                                                 in_read.dictionaries, pData);
+  std::unique_ptr<PLMCfgXMLV2ExpressionData> data(pData);  // the caller's, also when the call fails
+  if (FAILED(rc)) {
+    ORX_CFG_TRACE_ERROR(in_texts.dataFailedText);
+    return rc;
+  }
+  if (!data) {
+    ORX_CFG_TRACE_ERROR(in_texts.dataNullText);
+    return E_FAIL;
+  }
+  PLMCfgXMLV2ParserError error;
+  PLMCfgEeExpression* pParsed = nullptr;
+  rc = ORXCfgXMLExprParser::Read(in_read.text, in_context.GetEeExpressionContext(), *data, in_pCallBack, pParsed,
+                                 error, in_read.flags[0], in_read.flags[1], in_read.flags[2], in_read.flags[3]);
+  std::unique_ptr<PLMCfgEeExpression> parsed(pParsed);
+  if (error.status != PLMCfgXMLV2ParserError::NoContentError)
+    io_contentError.m_Message =
+        BuildXMLContentErrorMessage(ORXCfgTypesConversionServices::ConvertString(error.message), error.line,
+                                    error.column);
+  if (FAILED(rc)) {
+    ORX_CFG_TRACE_ERROR(in_texts.readFailedText);
+    return rc;
+  }
+  if (!parsed) {
+    ORX_CFG_TRACE_ERROR(in_texts.readNullText);
+    return E_FAIL;
+  }
+  out_pExpression = parsed.release();
   return S_OK;
 }

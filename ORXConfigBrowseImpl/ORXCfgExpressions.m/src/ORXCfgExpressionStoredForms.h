@@ -42,13 +42,16 @@
 //   - Engine maps and binary expression data made here are deleted before
 //     the call returns.
 #include <functional>
+#include <vector>
 
 #include "ORXBinary.h"
+#include "ORXCfgBasicInfraServices.h"
 #include "ORXCfgDependencies.h"
 #include "ORXCfgModelerLists.h"
 #include "ORXICfgModelerToEngineContext.h"
 #include "ORXRawCollint.h"
 #include "ORXResult.h"
+#include "ORXUnicodeString.h"
 #include "PLMCfgBinaryExprParser.h"
 
 class PLMCfgBinaryExprData;
@@ -56,6 +59,8 @@ class PLMCfgEeExpression;
 class PLMCfgInMap;
 class PLMCfgInObjectTypeClass;
 class PLMCfgInTraceClass;
+class PLMCfgXMLV2IModelerContext;
+struct ORXCfgXMLContentError;
 
 class ORXCfgExpressionStoredForms {
 public:
@@ -211,4 +216,76 @@ public:
 
   // E_FAIL when the compiled binary is empty; else a copy of it, S_OK. No trace.
   static HRESULT GetCompiledBinaryCache(const ORXBinary& in_compiledBinary, ORXBinary& out_compiled);
+  // ---- attachments ---------------------------------------------------------
+
+  // Entries appended to one dependency list by a call (dictionaries,
+  // filterables); unless the call keeps them, they are taken out and released
+  // again when the call ends, so a failed call leaves the list as it was.
+  template <class T>
+  class AttachedEntries {
+  public:
+    explicit AttachedEntries(ORXListPtr<T>& io_list) : m_list(io_list) {}
+    AttachedEntries(const AttachedEntries&) = delete;
+    AttachedEntries& operator=(const AttachedEntries&) = delete;
+    ~AttachedEntries() {
+      if (m_keep) return;
+      for (T* p : m_added) {
+        const int pos = m_list.Locate(p);
+        if (pos == 0) continue;  // already gone with a store that rebuilt the list
+        m_list.RemovePosition(pos);
+        p->Release();
+      }
+    }
+    // Appends in_entry with one reference unless the list holds it already
+    // (the same pointer or the same component).
+    void Attach(T& in_entry) {
+      for (int i = 1; i <= m_list.Size(); ++i) {
+        const T* pHeld = m_list[i];
+        if (pHeld == &in_entry || ORXCfgBasicInfraServices::AreSameComponent(pHeld, &in_entry) == S_OK) return;
+      }
+      in_entry.AddRef();
+      m_list.Append(&in_entry);
+      m_added.push_back(&in_entry);
+    }
+    void Keep() { m_keep = true; }
+
+  private:
+    ORXListPtr<T>& m_list;
+    std::vector<T*> m_added;
+    bool m_keep = false;
+  };
+
+  // ---- XML -----------------------------------------------------------------
+
+  // A class's failure texts of the shared XML steps.
+  struct XMLTexts {
+    const char* callBackFailedText;  // GetModelerContextForEeEngine fails
+    const char* callBackNullText;    // it gives no call-back context
+    const char* dataFailedText;      // GenerateXMLExpressionData fails
+    const char* dataNullText;        // it gives no record
+    const char* readFailedText;      // the parser fails
+    const char* readNullText;        // the parser gives no expression
+  };
+
+  // What the parser reads: the text, the lists of its XML data and its four flags.
+  struct XMLRead {
+    const ORXUnicodeString& text;
+    const ORXListPtrORXICfgFilterable& filterables;
+    const ORXListPtrORXICfgPLMEntity& entities;
+    const ORXListPtrORXICfgDictionary& dictionaries;
+    unsigned char flags[4];
+  };
+
+  // The engine call-back context of the context (the context's own).
+  static HRESULT GetCallBackContext(const Plan& in_plan, const XMLTexts& in_texts,
+                                    ORXICfgModelerToEngineContext& io_context,
+                                    const PLMCfgXMLV2IModelerContext*& out_pCallBack);
+
+  // Builds the XML data of the lists within the context, then reads the text
+  // into a new expression (the caller's). When the parser reports a content
+  // error, whatever its result, the content error's message is replaced by
+  // its text and position. On failure out_pExpression is null.
+  static HRESULT ParseXML(const Plan& in_plan, const XMLTexts& in_texts, const ORXICfgModelerToEngineContext& in_context,
+                          const PLMCfgXMLV2IModelerContext* in_pCallBack, const XMLRead& in_read,
+                          ORXCfgXMLContentError& io_contentError, PLMCfgEeExpression*& out_pExpression);
 };
