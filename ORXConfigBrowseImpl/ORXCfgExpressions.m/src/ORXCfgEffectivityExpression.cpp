@@ -586,41 +586,8 @@ HRESULT CallBackContextOf(ORXICfgModelerToEngineContext& io_context, const PLMCf
   return S_OK;
 }
 
-// Entries appended to one dependency list by a call; unless the call keeps
-// them, they are taken out and released again when the call ends.
 template <class T>
-class AttachedEntries {
-public:
-  explicit AttachedEntries(ORXListPtr<T>& io_list) : m_list(io_list) {}
-  AttachedEntries(const AttachedEntries&) = delete;
-  AttachedEntries& operator=(const AttachedEntries&) = delete;
-  ~AttachedEntries() {
-    if (m_keep) return;
-    for (T* p : m_added) {
-      const int pos = m_list.Locate(p);
-      if (pos == 0) continue;  // already gone with a store that rebuilt the list
-      m_list.RemovePosition(pos);
-      p->Release();
-    }
-  }
-  // Appends in_entry with one reference unless the list holds it already (the
-  // same pointer or the same component).
-  void Attach(T& in_entry) {
-    for (int i = 1; i <= m_list.Size(); ++i) {
-      const T* pHeld = m_list[i];
-      if (pHeld == &in_entry || ORXCfgBasicInfraServices::AreSameComponent(pHeld, &in_entry) == S_OK) return;
-    }
-    in_entry.AddRef();
-    m_list.Append(&in_entry);
-    m_added.push_back(&in_entry);
-  }
-  void Keep() { m_keep = true; }
-
-private:
-  ORXListPtr<T>& m_list;
-  std::vector<T*> m_added;
-  bool m_keep = false;
-};
+using AttachedEntries = ORXCfgExpressionStoredForms::AttachedEntries<T>;
 
 }  // namespace
 
