@@ -246,6 +246,7 @@ HRESULT ORXCfgChangeExpression::SetXMLExpression(const ORXICfgDictionary* in_pDi
     std::unique_ptr<PLMCfgEeExpression> parsed(pParsed);
     if (FAILED(hr)) return hr;
 
+    PLMCfgEeChangeExpression* const parsedChange = PLMCfgEeChangeExpression::cast(parsed.get());
     std::unique_ptr<PLMCfgEeExpression> created;
     auto target = [&]() -> PLMCfgEeChangeExpression& {
       if (current) return *PLMCfgEeChangeExpression::cast(current.get());
@@ -256,13 +257,12 @@ HRESULT ORXCfgChangeExpression::SetXMLExpression(const ORXICfgDictionary* in_pDi
       PLMCfgEeModelDico* pModel = nullptr;
       hr = ModelOfDictionary(*context, *in_pDictionary, pModel);
       if (FAILED(hr)) return hr;
-      PLMCfgEeChangeExpression* pParsed = PLMCfgEeChangeExpression::cast(parsed.get());
-      if (!pParsed) {
+      if (!parsedChange) {
         ORX_CFG_TRACE_ERROR("ERROR: pChangeExpr is a NULL pointer.");
         return E_FAIL;
       }
       PLMCfgEeMultiModelExpression::ModelCriteria* pCriteria = nullptr;
-      hr = pParsed->removeModelCriteria(*pModel, pCriteria);
+      hr = parsedChange->removeModelCriteria(*pModel, pCriteria);
       if (FAILED(hr)) {
         ORX_CFG_TRACE_ERROR("ERROR: removeModelCriteria FAILED.");
         return hr;
@@ -278,13 +278,12 @@ HRESULT ORXCfgChangeExpression::SetXMLExpression(const ORXICfgDictionary* in_pDi
       }
     } else {
       ORX_CFG_TRACE("SetXMLExpression : set global criteria");
-      PLMCfgEeChangeExpression* pParsed = PLMCfgEeChangeExpression::cast(parsed.get());
-      if (!pParsed) {
+      if (!parsedChange) {
         ORX_CFG_TRACE_ERROR("ERROR: NULL pointer.");
         return E_FAIL;
       }
       PLMCfgEeNodeRef global;
-      hr = pParsed->getGlobalCriteria(global);
+      hr = parsedChange->getGlobalCriteria(global);
       if (FAILED(hr)) {
         ORX_CFG_TRACE_ERROR("ERROR: getGlobalCriteria FAILED.");
         return hr;

@@ -277,6 +277,34 @@ TEST_F(FilterExpression, TransactionReplacesTheHeldContext) {
   EXPECT_TRUE(SameConfigurations(Cache(), Expected(Filter("Blue"))));
 }
 
+TEST_F(FilterExpression, FailingStepsOfTheGivenTransactionsContextChangeNothing) {
+  filter = Make(CfgDomain_ConfigChange);
+  ASSERT_EQ(SetXML(Filter("Red"), Car()), S_OK);
+  const ORXBinary before = Cache();
+  ORXRefPtr<ORXICfgExpressionTransaction> transaction;
+  ASSERT_EQ(context->QueryInterface(IID_ORXICfgExpressionTransaction, getter_AddRefs(transaction)), S_OK);
+  ORXListPtrORXICfgDictionary complementary;
+  complementary.Append(Car());
+  const struct {
+    const char* failAdd;
+    const ORXListPtrORXICfgDictionary* pComplementary;
+    const char* text;
+  } rows[] = {
+      {"dictionaries", &complementary,
+       "ERROR: ORXICfgModelerToEngineContext::AddElements (complimentary dictionaries) failed"},
+      {"entities", nullptr, "ERROR: AddElements FAILED."},
+  };
+  for (const auto& row : rows) {
+    context->failAdd = row.failAdd;
+    CfgTraceCapture capture;
+    EXPECT_EQ(SetXML(Filter("Blue"), Car(), row.pComplementary, transaction.get()), E_ACCESSDENIED) << row.failAdd;
+    EXPECT_EQ(ErrorMessages(capture, kChannel), std::vector<std::string>{row.text});
+    context->failAdd.clear();
+    EXPECT_EQ(Cache(), before);
+    EXPECT_EQ(Dictionary(), Car());
+  }
+}
+
 TEST_F(FilterExpression, StoreRefusesOtherExpressionsAndChangesNothing) {
   filter = Make(CfgDomain_ConfigChange);
   ASSERT_EQ(SetXML(Filter("Red"), Car()), S_OK);
