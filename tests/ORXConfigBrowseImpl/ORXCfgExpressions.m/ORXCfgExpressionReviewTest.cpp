@@ -1,7 +1,7 @@
 // The reviewer-list extension: its registration, the list operations and
 // their trace, and one extension per object whatever interface it is asked
-// through, on the effectivity expression and on a probe class with two
-// interfaces (the main one and one through an adapter).
+// through, on the three expression classes it extends and on a probe class
+// with two interfaces (the main one and one through an adapter).
 #include "ORXCfgExpressionReview.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +11,17 @@
 #include <vector>
 
 #include "CfgTraceCapture.h"
+#include "ORXCfgChangeExpression.h"
 #include "ORXCfgEffectivityExpression.h"
+#include "ORXCfgFilterExpression.h"
 #include "ORXCfgRegistration.h"
+#include "ORXICfgChangeExpression.h"
 #include "ORXICfgExpressionAnalysis.h"
+#include "ORXICfgFilterExpression.h"
 #include "ORXICfgOperationInputDomain.h"
 #include "ORXICfgPrivateEffectivityExpression.h"
 #include "ORXICfgPrivateExpression.h"
+#include "ORXICfgPrivateFilterExpression.h"
 #include "ORXRefPtr.h"
 #include "ORXTie.h"
 
@@ -131,41 +136,64 @@ TEST_F(ExpressionReview, OneExtensionPerObjectWhateverInterfaceAsks) {
   kept->Release();  // the object goes with its extension (LSan checks)
 }
 
-// Every interface of an effectivity reaches its one reviewer list, beside
-// the platform's domain extension of the same object.
-TEST(ORXCfgExpressionReviewOnExpressions, AnEffectivityHasOneListForAllItsInterfaces) {
-  ORXRefPtr<ORXCfgEffectivityExpression> eff = ORXRefPtr<ORXCfgEffectivityExpression>::Adopt(
-      new ORXCfgEffectivityExpression(CfgDomain_ConfigChange_Variant, PLMCfgExpressionView_None, nullptr));
-  ORXRefPtr<ORXICfgExpressionReview> review;
-  ASSERT_EQ(eff->QueryInterface(IID_ORXICfgExpressionReview, getter_AddRefs(review)), S_OK);
-  EXPECT_EQ(review->GetReviewers(), ORXICfgExpressionReview::GetDefaultReviewers());
-  ASSERT_EQ(review->AddReviewer("evolutionReviewer"), S_OK);
+// Every interface of an expression reaches its one reviewer list; another
+// object of the class has its own. The effectivity also keeps the platform's
+// domain extension beside it.
+TEST(ORXCfgExpressionReviewOnExpressions, EachExpressionHasOneListForAllItsInterfaces) {
+  struct Row {
+    const char* className;
+    std::function<ORXBaseUnknown*()> make;  // a new object, one reference
+    std::vector<const IID*> interfaces;
+  };
+  const Row rows[] = {
+      {"ORXCfgEffectivityExpression",
+       [] {
+         return (new ORXCfgEffectivityExpression(CfgDomain_ConfigChange_Variant, PLMCfgExpressionView_None, nullptr))
+             ->CoreIdentity();
+       },
+       {&IID_ORXICfgEffectivityExpression, &IID_ORXICfgPrivateExpression, &IID_ORXICfgPrivateEffectivityExpression,
+        &IID_ORXICfgExpressionAnalysis}},
+      {"ORXCfgFilterExpression", [] { return (new ORXCfgFilterExpression(CfgDomain_ConfigChange))->CoreIdentity(); },
+       {&IID_ORXICfgFilterExpression, &IID_ORXICfgPrivateExpression, &IID_ORXICfgExpressionAnalysis,
+        &IID_ORXICfgPrivateFilterExpression}},
+      {"ORXCfgChangeExpression", [] { return (new ORXCfgChangeExpression(CfgDomain_ConfigChange))->CoreIdentity(); },
+       {&IID_ORXICfgChangeExpression, &IID_ORXICfgPrivateExpression, &IID_ORXICfgExpressionAnalysis}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.className);
+    ORXRefPtr<ORXBaseUnknown> object = ORXRefPtr<ORXBaseUnknown>::Adopt(row.make());
+    ASSERT_TRUE(object);
+    EXPECT_STREQ(object->ClassName(), row.className);
+    ORXRefPtr<ORXICfgExpressionReview> review;
+    ASSERT_EQ(object->QueryInterface(IID_ORXICfgExpressionReview, getter_AddRefs(review)), S_OK);
+    EXPECT_EQ(review->GetReviewers(), ORXICfgExpressionReview::GetDefaultReviewers());
+    ASSERT_EQ(review->AddReviewer("evolutionReviewer"), S_OK);
 
-  const IID* const interfaces[] = {&IID_ORXICfgEffectivityExpression, &IID_ORXICfgPrivateExpression,
-                                   &IID_ORXICfgPrivateEffectivityExpression, &IID_ORXICfgExpressionAnalysis};
-  for (const IID* iid : interfaces) {
-    SCOPED_TRACE(iid->m_name);
-    ORXRefPtr<ORXBaseUnknown> itf;
-    ASSERT_EQ(eff->QueryInterface(*iid, getter_AddRefs(itf)), S_OK);
-    ORXRefPtr<ORXICfgExpressionReview> again;
-    ASSERT_EQ(itf->QueryInterface(IID_ORXICfgExpressionReview, getter_AddRefs(again)), S_OK);
-    EXPECT_EQ(again.get(), review.get());
-    EXPECT_EQ(Names(again->GetReviewers()), std::vector<std::string>{"evolutionReviewer"});
+    for (const IID* iid : row.interfaces) {
+      SCOPED_TRACE(iid->m_name);
+      ORXRefPtr<ORXBaseUnknown> itf;
+      ASSERT_EQ(object->QueryInterface(*iid, getter_AddRefs(itf)), S_OK);
+      ORXRefPtr<ORXICfgExpressionReview> again;
+      ASSERT_EQ(itf->QueryInterface(IID_ORXICfgExpressionReview, getter_AddRefs(again)), S_OK);
+      EXPECT_EQ(again.get(), review.get());
+      EXPECT_EQ(Names(again->GetReviewers()), std::vector<std::string>{"evolutionReviewer"});
+    }
+
+    ORXRefPtr<ORXBaseUnknown> other = ORXRefPtr<ORXBaseUnknown>::Adopt(row.make());
+    ORXRefPtr<ORXICfgExpressionReview> otherReview;
+    ASSERT_EQ(other->QueryInterface(IID_ORXICfgExpressionReview, getter_AddRefs(otherReview)), S_OK);
+    EXPECT_NE(otherReview.get(), review.get());
+    EXPECT_EQ(otherReview->GetReviewers(), ORXICfgExpressionReview::GetDefaultReviewers());
   }
 
+  ORXRefPtr<ORXBaseUnknown> eff = ORXRefPtr<ORXBaseUnknown>::Adopt(rows[0].make());
+  ORXRefPtr<ORXICfgExpressionReview> review;
+  ASSERT_EQ(eff->QueryInterface(IID_ORXICfgExpressionReview, getter_AddRefs(review)), S_OK);
   ORXRefPtr<ORXICfgOperationInputDomain> domain;
   ASSERT_EQ(review->QueryInterface(IID_ORXICfgOperationInputDomain, getter_AddRefs(domain)), S_OK);
   ORXCfgDiversityDomain held = CfgDomain_Unset;
   EXPECT_EQ(domain->GetDomain(held), S_OK);
   EXPECT_EQ(held, CfgDomain_ConfigChange_Variant);
-
-  // A second effectivity starts with its own list.
-  ORXRefPtr<ORXCfgEffectivityExpression> other = ORXRefPtr<ORXCfgEffectivityExpression>::Adopt(
-      new ORXCfgEffectivityExpression(CfgDomain_ConfigChange_Variant, PLMCfgExpressionView_None, nullptr));
-  ORXRefPtr<ORXICfgExpressionReview> otherReview;
-  ASSERT_EQ(other->QueryInterface(IID_ORXICfgExpressionReview, getter_AddRefs(otherReview)), S_OK);
-  EXPECT_NE(otherReview.get(), review.get());
-  EXPECT_EQ(otherReview->GetReviewers(), ORXICfgExpressionReview::GetDefaultReviewers());
 }
 
 TEST_F(ExpressionReview, ListOperations) {
