@@ -10,6 +10,7 @@
 
 #include "CfgTraceCapture.h"
 #include "CfgTrackerRecorder.h"
+#include "EffectivityTestSupport.h"
 #include "ModelerContextFixture.h"
 #include "ORXCfgBrowseServices.h"
 #include "ORXCfgExpressionFactory.h"
@@ -386,6 +387,101 @@ TEST_F(ExpressionFactoryOnModels, EffectivityWhoseXMLFailsIsReleased) {
       }
     }
   }
+}
+
+// Expressions from XML on the car model, with the reviewers that the factory
+// and their domain give them.
+class ExpressionFactoryOnCar : public eff_test::EffectivityFixture {
+protected:
+  static ORXListValORXUnicodeString ReviewersOf(ORXBaseUnknown& in_expression) {
+    ORXRefPtr<ORXICfgExpressionReview> review;
+    const HRESULT rc = in_expression.QueryInterface(IID_ORXICfgExpressionReview, getter_AddRefs(review));
+    EXPECT_EQ(rc, S_OK);
+    return review ? review->GetReviewers() : ORXListValORXUnicodeString();
+  }
+  // The domain's reviewer after the names, as the factory adds it.
+  static ORXListValORXUnicodeString WithDomainReviewer(ORXListValORXUnicodeString in_names, int in_domain) {
+    if (in_domain == 4) in_names.Append("variantReviewer");
+    if (in_domain == 5) in_names.Append("evolutionReviewer");
+    return in_names;
+  }
+  // Configuration domains hold criteria per model, the others global ones.
+  static bool PerModel(int in_domain) {
+    return ORXCfgBrowseServices::IsAConfigDomain(ORXCfgDiversityDomain(in_domain)) == S_OK;
+  }
+  static std::string Effectivity(int in_domain, const std::string& in_criterion) {
+    if (PerModel(in_domain)) return eff_test::OnCar(in_domain, in_criterion);
+    return "<EffectivityExpression xmlns=\"urn:orx:cfg:xml:v2\" Domain=\"" + std::to_string(in_domain) +
+           "\"><Global>" + in_criterion + "</Global></EffectivityExpression>";
+  }
+  ORXListPtrORXICfgDictionary Dictionaries(int in_domain) const {
+    ORXListPtrORXICfgDictionary list;
+    if (PerModel(in_domain)) list.Append(car);
+    return list;
+  }
+  const ORXICfgDictionary* Dictionary(int in_domain) const { return PerModel(in_domain) ? car : nullptr; }
+};
+
+// The three creations of an effectivity from XML, in every domain they
+// serve: the object has the domain, the extension's reviewers with its
+// domain's, and holds the given transaction's context. The domain's reviewer
+// judges the first reading: variant criteria in domain 4 and evolution
+// criteria in domain 5 are refused and the object released.
+TEST_F(ExpressionFactoryOnCar, EffectivitiesFromXMLGetTheirDomainReviewer) {
+  CfgTrackerRecorder recorder({"ORXCfgEffectivityExpression"});
+  Factory factory = ByName();
+  ASSERT_TRUE(factory);
+  ORXRefPtr<ORXICfgExpressionTransaction> transaction = CarTransaction();
+  ASSERT_TRUE(transaction);
+  ORXRefPtr<ORXICfgModelerToEngineContext> context = ContextOf(*transaction);
+  ASSERT_TRUE(context);
+  const unsigned long held = eff_test::Count(context.get());
+  using Create = std::function<HRESULT(ORXCfgDiversityDomain, const std::string&, ORXICfgEffectivityExpression*&)>;
+  ORXCfgXMLContentError error;
+  const std::pair<const char*, Create> creations[] = {
+      {"two texts",
+       [&](ORXCfgDiversityDomain d, const std::string& xml, ORXICfgEffectivityExpression*& out) {
+         return factory->CreateEffectivityExpression(d, xml.c_str(), "", Dictionaries(d), ORXListPtrORXICfgFilterable(),
+                                                     error, out, transaction.get());
+       }},
+      {"mode",
+       [&](ORXCfgDiversityDomain d, const std::string& xml, ORXICfgEffectivityExpression*& out) {
+         return factory->CreateEffectivityExpression(d, ORXCfgExpressionMode(7), xml.c_str(), "", Dictionaries(d),
+                                                     ORXListPtrORXICfgFilterable(), error, out, transaction.get());
+       }},
+      {"one dictionary",
+       [&](ORXCfgDiversityDomain d, const std::string& xml, ORXICfgEffectivityExpression*& out) {
+         return factory->CreateEffectivityExpression(d, Dictionary(d), ORXListPtrORXICfgFilterable(), "", xml.c_str(),
+                                                     error, out, transaction.get());
+       }},
+  };
+  constexpr HRESULT kReviewRefused = static_cast<HRESULT>(0x80090126L);
+  for (const auto& creation : creations) {
+    for (int domain : kDomains) {
+      if (!DecouplingOn() && IsDecoupledDomain(domain)) continue;  // refused before anything is made
+      SCOPED_TRACE(testing::Message() << creation.first << ", domain " << domain);
+      const ORXCfgDiversityDomain d = ORXCfgDiversityDomain(domain);
+      const std::string accepted = Effectivity(domain, domain == 5 ? eff_test::kRed : eff_test::kStatesAToB);
+      ORXICfgEffectivityExpression* pOut = nullptr;
+      ASSERT_EQ(creation.second(d, accepted, pOut), S_OK);
+      auto effectivity = ORXRefPtr<ORXICfgEffectivityExpression>::Adopt(pOut);
+      ORXCfgDiversityDomain outDomain = CfgDomain_Unset;
+      EXPECT_EQ(effectivity->GetDiversityDomain(outDomain), S_OK);
+      EXPECT_EQ(int(outDomain), domain);
+      EXPECT_EQ(ReviewersOf(*effectivity), WithDomainReviewer(ORXICfgExpressionReview::GetDefaultReviewers(), domain));
+      EXPECT_EQ(eff_test::Count(context.get()), held + 1);
+      effectivity.reset();
+      if (IsDecoupledDomain(domain)) {
+        const std::string refused = Effectivity(domain, domain == 4 ? eff_test::kRed : eff_test::kStatesAToB);
+        pOut = reinterpret_cast<ORXICfgEffectivityExpression*>(0x10);
+        EXPECT_EQ(creation.second(d, refused, pOut), kReviewRefused);
+        EXPECT_EQ(pOut, nullptr);
+      }
+    }
+  }
+  EXPECT_EQ(eff_test::Count(context.get()), held);
+  EXPECT_FALSE(recorder.constructed.empty());
+  EXPECT_TRUE(recorder.AllDestroyed());
 }
 
 }  // namespace
