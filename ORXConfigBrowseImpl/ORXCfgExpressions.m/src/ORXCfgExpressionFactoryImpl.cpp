@@ -4,10 +4,12 @@
 #include <new>
 
 #include "ORXCfgBrowseServices.h"
+#include "ORXCfgChangeExpression.h"
 #include "ORXCfgEffectivityExpression.h"
 #include "ORXCfgEffectivityXMLExpression.h"
 #include "ORXCfgExpressionTransactionFactory.h"
 #include "ORXCfgFileStatics.h"
+#include "ORXCfgFilterExpression.h"
 #include "ORXCfgRegistration.h"
 #include "ORXCfgTrace.h"
 #include "ORXCfgXMLExpression.h"
@@ -144,8 +146,12 @@ HRESULT ORXCfgExpressionFactoryImpl::CreateChangeExpression(ORXCfgDiversityDomai
                                                             ORXCfgXMLContentError& io_contentError,
                                                             ORXICfgChangeExpression*& out_pExpression) const {
   ORX_CFG_TRACE_METHOD();
-  out_pExpression = nullptr;
-  const HRESULT rc = Failed(E_NOTIMPL, "ERROR: change expressions are not available");
+  const HRESULT rc = CreateFromXML<ORXCfgChangeExpression>(
+      out_pExpression, E_OUTOFMEMORY, [&] { return new (std::nothrow) ORXCfgChangeExpression(in_domain); },
+      [&](ORXCfgChangeExpression& io_new) { return AttachDomainReviewer(io_new, in_domain); },
+      [&](ORXCfgChangeExpression& io_new) {
+        return io_new.SetXMLExpression(in_pDictionary, in_stExpressionXML, io_contentError);
+      });
   ORX_CFG_TRACE_RC(rc);
   return rc;
 }
@@ -229,8 +235,21 @@ HRESULT ORXCfgExpressionFactoryImpl::CreateFilterExpression(
     ORXICfgFilterExpression*& out_pExpression, const ORXListPtrORXICfgDictionary* in_pComplementaryDictionaries,
     const ORXRawCollint* in_pCriteriaToLoad, const ORXICfgExpressionTransaction* in_pTransaction) const {
   ORX_CFG_TRACE_METHOD();
-  out_pExpression = nullptr;
-  const HRESULT rc = Failed(E_NOTIMPL, "ERROR: filter expressions are not available");
+  // A filter's reviewers are exactly the factory's list, then its domain's.
+  auto review = [&](ORXCfgFilterExpression& io_new) {
+    ORXRefPtr<ORXICfgExpressionReview> reviewList;
+    HRESULT rc = QueryReview(io_new, reviewList);
+    if (FAILED(rc)) return rc;
+    rc = reviewList->SetReviewers(m_Reviewers);
+    if (FAILED(rc)) return Failed(rc, "ERROR: SetReviewers failed");
+    return AddDomainReviewer(*reviewList, in_domain);
+  };
+  const HRESULT rc = CreateFromXML<ORXCfgFilterExpression>(
+      out_pExpression, E_OUTOFMEMORY, [&] { return new (std::nothrow) ORXCfgFilterExpression(in_domain); }, review,
+      [&](ORXCfgFilterExpression& io_new) {
+        return io_new.SetXMLExpression(in_pDictionary, in_entities, in_stExpressionXML, io_contentError, 0,
+                                       in_pComplementaryDictionaries, in_pCriteriaToLoad, in_pTransaction);
+      });
   ORX_CFG_TRACE_RC(rc);
   return rc;
 }

@@ -17,8 +17,10 @@
 #include "ORXCfgInfraServices.h"
 #include "ORXCfgXMLDictionary.h"
 #include "ORXICfgEffectivityExpression.h"
+#include "ORXICfgChangeExpression.h"
 #include "ORXICfgEffectivityXMLExpression.h"
 #include "ORXICfgExpressionReview.h"
+#include "ORXICfgFilterExpression.h"
 #include "ORXICfgPrivateExpression.h"
 #include "ORXICfgXMLExpression.h"
 #include "ORXMetaClass.h"
@@ -420,6 +422,22 @@ protected:
     return list;
   }
   const ORXICfgDictionary* Dictionary(int in_domain) const { return PerModel(in_domain) ? car : nullptr; }
+  static std::string CarFilter(const std::string& in_entry) {
+    return "<FilterExpression><FilterSelection SelectionMode=\"Strict\"><Context HolderType=\"Model\" "
+           "HolderName=\"Car\">" + in_entry + "</Context></FilterSelection></FilterExpression>";
+  }
+  static std::string SelectedB() {
+    return "<SerialSeries Type=\"ProductState\" Name=\"Car\"><Single Name=\"Car\" Revision=\"B\"/></SerialSeries>";
+  }
+  static std::string SelectedRed() {
+    return "<Feature Type=\"ConfigFeature\" Name=\"Color\"><Feature Type=\"ConfigFeature\" Name=\"Red\" "
+           "SelectedBy=\"User\"/></Feature>";
+  }
+  static ORXListValORXUnicodeString Names(std::initializer_list<const char*> in_names) {
+    ORXListValORXUnicodeString names;
+    for (const char* name : in_names) names.Append(name);
+    return names;
+  }
 };
 
 // The three creations of an effectivity from XML, in every domain they
@@ -481,6 +499,142 @@ TEST_F(ExpressionFactoryOnCar, EffectivitiesFromXMLGetTheirDomainReviewer) {
   }
   EXPECT_EQ(eff_test::Count(context.get()), held);
   EXPECT_FALSE(recorder.constructed.empty());
+  EXPECT_TRUE(recorder.AllDestroyed());
+}
+
+// Every domain, decoupling or not, with an empty and a set reviewer list of
+// the factory: a change keeps the extension's reviewers and gets its
+// domain's; a filter gets exactly the factory's list and its domain's. (A
+// filter of a domain other than 2 reads its model through a transaction.)
+TEST_F(ExpressionFactoryOnCar, FiltersAndChangesGetTheirReviewersInEveryDomain) {
+  CfgTrackerRecorder recorder({"ORXCfgFilterExpression"});
+  Factory factory = ByName();
+  ASSERT_TRUE(factory);
+  ORXRefPtr<ORXICfgExpressionTransaction> transaction = CarTransaction();
+  ASSERT_EQ(factory->SetExpressionTransaction(transaction.get()), S_OK);
+  const std::string changeXml = "<ChangeExpression><Context HolderType=\"Model\" HolderName=\"Car\">" +
+                                std::string(eff_test::kRed) + "</Context></ChangeExpression>";
+  for (const ORXListValORXUnicodeString& reviewers : {Names({}), Names({"notReviewer"})}) {
+    ASSERT_EQ(factory->SetReviewers(reviewers), S_OK);
+    for (int domain : kDomains) {
+      SCOPED_TRACE(testing::Message() << "domain " << domain << ", factory reviewers " << reviewers.Size());
+      const ORXCfgDiversityDomain d = ORXCfgDiversityDomain(domain);
+      ORXCfgXMLContentError error;
+
+      ORXICfgChangeExpression* pChange = nullptr;
+      ASSERT_EQ(factory->CreateChangeExpression(d, car, changeXml.c_str(), error, pChange), S_OK);
+      auto change = ORXRefPtr<ORXICfgChangeExpression>::Adopt(pChange);
+      ORXCfgDiversityDomain outDomain = CfgDomain_Unset;
+      EXPECT_EQ(change->GetDiversityDomain(outDomain), S_OK);
+      EXPECT_EQ(int(outDomain), domain);
+      EXPECT_EQ(ReviewersOf(*change), WithDomainReviewer(ORXICfgExpressionReview::GetDefaultReviewers(), domain));
+
+      // A filter that its domain's reviewer accepts: no evolution in domain 5, no variant in 4.
+      const std::string filterXml = CarFilter(domain == 5 ? SelectedRed() : SelectedB());
+      ORXICfgFilterExpression* pFirst = nullptr;
+      ASSERT_EQ(factory->CreateFilterExpression(d, car, ORXListPtrORXICfgPLMEntity(), filterXml.c_str(), pFirst, error,
+                                                nullptr),
+                S_OK);
+      ORXICfgFilterExpression* pSecond = nullptr;
+      ASSERT_EQ(factory->CreateFilterExpression(d, car, ORXListPtrORXICfgPLMEntity(), filterXml.c_str(),
+                                                error, pSecond, nullptr, nullptr, transaction.get()),
+                S_OK);
+      for (auto filter : {ORXRefPtr<ORXICfgFilterExpression>::Adopt(pFirst),
+                          ORXRefPtr<ORXICfgFilterExpression>::Adopt(pSecond)}) {
+        EXPECT_EQ(filter->GetDiversityDomain(outDomain), S_OK);
+        EXPECT_EQ(int(outDomain), domain);
+        EXPECT_EQ(ReviewersOf(*filter), WithDomainReviewer(reviewers, domain));
+      }
+    }
+  }
+  EXPECT_EQ(recorder.constructed.size(), 24u);
+  EXPECT_TRUE(recorder.AllDestroyed());
+  ASSERT_EQ(factory->SetExpressionTransaction(nullptr), S_OK);
+}
+
+// The domain's reviewer is in place before the XML is read: a variant filter
+// of domain 4 is refused by "variantReviewer" and released; the same filter
+// of domain 2 is made. A change is not reviewed.
+TEST_F(ExpressionFactoryOnCar, TheDomainReviewerJudgesTheFirstReading) {
+  CfgTrackerRecorder recorder({"ORXCfgFilterExpression"});
+  Factory factory = ByName();
+  ASSERT_TRUE(factory);
+  ORXRefPtr<ORXICfgExpressionTransaction> transaction = CarTransaction();
+  ASSERT_EQ(factory->SetExpressionTransaction(transaction.get()), S_OK);
+  ORXCfgXMLContentError error;
+  ORXICfgFilterExpression* pFilter = reinterpret_cast<ORXICfgFilterExpression*>(0x10);
+  EXPECT_EQ(factory->CreateFilterExpression(CfgDomain_ConfigChange_Evolution, car, ORXListPtrORXICfgPLMEntity(),
+                                            CarFilter(SelectedRed()).c_str(), pFilter, error, nullptr),
+            static_cast<HRESULT>(0x80090126L));
+  EXPECT_EQ(pFilter, nullptr);
+  ASSERT_EQ(factory->CreateFilterExpression(CfgDomain_ConfigChange, car, ORXListPtrORXICfgPLMEntity(),
+                                            CarFilter(SelectedRed()).c_str(), pFilter, error, nullptr),
+            S_OK);
+  pFilter->Release();
+  EXPECT_EQ(recorder.constructed.size(), 2u);
+  EXPECT_TRUE(recorder.AllDestroyed());
+
+  ORXICfgChangeExpression* pChange = nullptr;
+  const std::string variantChange = "<ChangeExpression><Context HolderType=\"Model\" HolderName=\"Car\">" +
+                                    std::string(eff_test::kRed) + "</Context></ChangeExpression>";
+  ASSERT_EQ(factory->CreateChangeExpression(CfgDomain_ConfigChange_Evolution, car, variantChange.c_str(), error,
+                                            pChange),
+            S_OK);
+  pChange->Release();
+  ASSERT_EQ(factory->SetExpressionTransaction(nullptr), S_OK);
+}
+
+// The factory's transaction reaches only the first filter form: a filter of
+// domain 3 finds the car only through that transaction's context.
+TEST_F(ExpressionFactoryOnCar, TheTransactionSettingReachesOnlyTheFirstFilterForm) {
+  Factory factory = ByName();
+  ASSERT_TRUE(factory);
+  ORXRefPtr<ORXICfgExpressionTransaction> transaction = CarTransaction();
+  ASSERT_TRUE(transaction);
+  const std::string xml = CarFilter(SelectedB());
+  ORXCfgXMLContentError error;
+  auto first = [&] {
+    ORXICfgFilterExpression* pFilter = nullptr;
+    const HRESULT rc = factory->CreateFilterExpression(CfgDomain_EngineeringActivation, car,
+                                                       ORXListPtrORXICfgPLMEntity(), xml.c_str(), pFilter, error, nullptr);
+    if (pFilter) pFilter->Release();
+    return rc;
+  };
+  auto second = [&](const ORXICfgExpressionTransaction* in_pTransaction) {
+    ORXICfgFilterExpression* pFilter = nullptr;
+    const HRESULT rc = factory->CreateFilterExpression(CfgDomain_EngineeringActivation, car,
+                                                       ORXListPtrORXICfgPLMEntity(), xml.c_str(), error, pFilter,
+                                                       nullptr, nullptr, in_pTransaction);
+    if (pFilter) pFilter->Release();
+    return rc;
+  };
+  EXPECT_TRUE(FAILED(first()));
+  ASSERT_EQ(factory->SetExpressionTransaction(transaction.get()), S_OK);
+  EXPECT_EQ(first(), S_OK);
+  EXPECT_TRUE(FAILED(second(nullptr)));
+  EXPECT_EQ(second(transaction.get()), S_OK);
+  ASSERT_EQ(factory->SetExpressionTransaction(nullptr), S_OK);
+  EXPECT_TRUE(FAILED(first()));
+}
+
+// A change or filter whose XML cannot be read is released, the output null.
+TEST_F(ExpressionFactoryOnCar, FiltersAndChangesWhoseXMLFailsAreReleased) {
+  CfgTrackerRecorder recorder({"ORXCfgFilterExpression"});
+  Factory factory = ByName();
+  ASSERT_TRUE(factory);
+  ORXCfgXMLContentError error;
+  ORXICfgChangeExpression* pChange = reinterpret_cast<ORXICfgChangeExpression*>(0x10);
+  EXPECT_TRUE(FAILED(factory->CreateChangeExpression(CfgDomain_ConfigChange, car, "<ChangeExpression>", error, pChange)));
+  EXPECT_EQ(pChange, nullptr);
+  ORXICfgFilterExpression* pFilter = reinterpret_cast<ORXICfgFilterExpression*>(0x10);
+  EXPECT_TRUE(FAILED(factory->CreateFilterExpression(CfgDomain_ConfigChange, car, ORXListPtrORXICfgPLMEntity(),
+                                                     "<FilterExpression>", pFilter, error, nullptr)));
+  EXPECT_EQ(pFilter, nullptr);
+  pFilter = reinterpret_cast<ORXICfgFilterExpression*>(0x10);
+  EXPECT_TRUE(FAILED(factory->CreateFilterExpression(CfgDomain_ConfigChange, car, ORXListPtrORXICfgPLMEntity(),
+                                                     "<FilterExpression>", error, pFilter, nullptr, nullptr, nullptr)));
+  EXPECT_EQ(pFilter, nullptr);
+  EXPECT_EQ(recorder.constructed.size(), 2u);
   EXPECT_TRUE(recorder.AllDestroyed());
 }
 
