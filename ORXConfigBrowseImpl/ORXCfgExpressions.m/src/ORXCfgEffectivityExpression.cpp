@@ -228,6 +228,20 @@ const Core::Plan kPlan = {
     true,
     true};
 
+// The data extension that keeps the object's domain, with one reference; a
+// failed query or no extension writes its error.
+HRESULT DomainExtension(const ORXCfgEffectivityExpression& in_eff, ORXRefPtr<ORXICfgOperationInputDomain>& out_ext) {
+  HRESULT rc = const_cast<ORXCfgEffectivityExpression&>(in_eff).QueryInterface(IID_ORXICfgOperationInputDomain,
+                                                                              getter_AddRefs(out_ext));
+  if (FAILED(rc)) {
+    ORX_CFG_TRACE_ERROR("ERROR: QueryInterface on ORXICfgOperationInputDomain failed");
+  } else if (!out_ext) {
+    ORX_CFG_TRACE_ERROR("ERROR: pOpDomain is a null pointer");
+    rc = E_FAIL;
+  }
+  return rc;
+}
+
 bool IsDecoupledDomain(int in_domain) {
   return in_domain == CfgDomain_ConfigChange_Evolution || in_domain == CfgDomain_ConfigChange_Variant;
 }
@@ -246,13 +260,8 @@ ORXCfgEffectivityExpression::ORXCfgEffectivityExpression(ORXCfgDiversityDomain i
         ->QueryInterface(IID_ORXICfgModelerToEngineContext, reinterpret_cast<void**>(&m_pModelerToEngineContext));
 
   ORXRefPtr<ORXICfgOperationInputDomain> opDomain;
-  HRESULT rc = QueryInterface(IID_ORXICfgOperationInputDomain, getter_AddRefs(opDomain));
-  if (FAILED(rc)) {
-    ORX_CFG_TRACE_ERROR("ERROR: QueryInterface on ORXICfgOperationInputDomain failed");
-  } else if (!opDomain) {
-    ORX_CFG_TRACE_ERROR("ERROR: pOpDomain is a null pointer");
-    rc = E_FAIL;
-  } else {
+  HRESULT rc = DomainExtension(*this, opDomain);
+  if (SUCCEEDED(rc)) {
     rc = opDomain->SetDomain(in_domain);
     if (FAILED(rc)) ORX_CFG_TRACE_ERROR("ERROR: SetDomain failed");
   }
@@ -284,14 +293,8 @@ unsigned long ORXCfgEffectivityExpression::Release() {
 HRESULT ORXCfgEffectivityExpression::GetDiversityDomain(ORXCfgDiversityDomain& out_diversityDomain) const {
   ORX_CFG_TRACE_METHOD();
   ORXRefPtr<ORXICfgOperationInputDomain> opDomain;
-  HRESULT rc = const_cast<ORXCfgEffectivityExpression*>(this)->QueryInterface(IID_ORXICfgOperationInputDomain,
-                                                                             getter_AddRefs(opDomain));
-  if (FAILED(rc)) {
-    ORX_CFG_TRACE_ERROR("ERROR: QueryInterface on ORXICfgOperationInputDomain failed");
-  } else if (!opDomain) {
-    ORX_CFG_TRACE_ERROR("ERROR: pOpDomain is a null pointer");
-    rc = E_FAIL;
-  } else {
+  HRESULT rc = DomainExtension(*this, opDomain);
+  if (SUCCEEDED(rc)) {
     rc = opDomain->GetDomain(out_diversityDomain);
     if (FAILED(rc))
       ORX_CFG_TRACE_ERROR("ERROR: GetDomain failed");
