@@ -138,6 +138,22 @@ HRESULT CreateFromXML(Itf*& out_pExpression, HRESULT in_noObjectRc, Make in_make
   return rc;
 }
 
+// An effectivity of the domain (engine view 3, holding the transaction's
+// context) with its domain's reviewer, its XML read by in_fill; a decoupled
+// domain is refused before anything is made while decoupling is off.
+template <class Fill>
+HRESULT CreateEffectivityFromXML(ORXCfgDiversityDomain in_domain, const ORXICfgExpressionTransaction* in_pTransaction,
+                                 HRESULT in_noObjectRc, ORXICfgEffectivityExpression*& out_pExpression, Fill in_fill) {
+  if (IsRefusedDomain(in_domain)) {
+    out_pExpression = nullptr;
+    return Failed(E_INVALIDARG, "ERROR: wrong domain");
+  }
+  return CreateFromXML<ORXCfgEffectivityExpression>(
+      out_pExpression, in_noObjectRc,
+      [&] { return new (std::nothrow) ORXCfgEffectivityExpression(in_domain, PLMCfgExpressionView_None, in_pTransaction); },
+      [&](ORXCfgEffectivityExpression& io_new) { return AttachDomainReviewer(io_new, in_domain); }, in_fill);
+}
+
 }  // namespace
 
 HRESULT ORXCfgExpressionFactoryImpl::CreateChangeExpression(ORXCfgDiversityDomain in_domain,
@@ -162,20 +178,11 @@ HRESULT ORXCfgExpressionFactoryImpl::CreateEffectivityExpression(
     const ORXListPtrORXICfgFilterable& in_filterables, ORXCfgXMLContentError& io_contentError,
     ORXICfgEffectivityExpression*& out_pExpression, const ORXICfgExpressionTransaction* in_pTransaction) const {
   ORX_CFG_TRACE_METHOD();
-  HRESULT rc = S_OK;
-  if (IsRefusedDomain(in_domain)) {
-    out_pExpression = nullptr;
-    rc = Failed(E_INVALIDARG, "ERROR: wrong domain");
-  } else {
-    rc = CreateFromXML<ORXCfgEffectivityExpression>(
-        out_pExpression, E_OUTOFMEMORY,
-        [&] { return new (std::nothrow) ORXCfgEffectivityExpression(in_domain, PLMCfgExpressionView_None, in_pTransaction); },
-        [&](ORXCfgEffectivityExpression& io_new) { return AttachDomainReviewer(io_new, in_domain); },
-        [&](ORXCfgEffectivityExpression& io_new) {
-          return io_new.SetXMLExpression(in_criteria_ExpressionXML, in_inheritedEff_ExpressionXML, in_dictionaries,
-                                         in_filterables, io_contentError);
-        });
-  }
+  const HRESULT rc = CreateEffectivityFromXML(
+      in_domain, in_pTransaction, E_OUTOFMEMORY, out_pExpression, [&](ORXCfgEffectivityExpression& io_new) {
+        return io_new.SetXMLExpression(in_criteria_ExpressionXML, in_inheritedEff_ExpressionXML, in_dictionaries,
+                                       in_filterables, io_contentError);
+      });
   ORX_CFG_TRACE_RC(rc);
   return rc;
 }
@@ -199,20 +206,11 @@ HRESULT ORXCfgExpressionFactoryImpl::CreateEffectivityExpression(
     const ORXUnicodeString& in_criteria_ExpressionXML, ORXCfgXMLContentError& io_contentError,
     ORXICfgEffectivityExpression*& out_pExpression, const ORXICfgExpressionTransaction* in_pTransaction) const {
   ORX_CFG_TRACE_METHOD();
-  HRESULT rc = S_OK;
-  if (IsRefusedDomain(in_domain)) {
-    out_pExpression = nullptr;
-    rc = Failed(E_INVALIDARG, "ERROR: wrong domain");
-  } else {
-    rc = CreateFromXML<ORXCfgEffectivityExpression>(
-        out_pExpression, E_FAIL,
-        [&] { return new (std::nothrow) ORXCfgEffectivityExpression(in_domain, PLMCfgExpressionView_None, in_pTransaction); },
-        [&](ORXCfgEffectivityExpression& io_new) { return AttachDomainReviewer(io_new, in_domain); },
-        [&](ORXCfgEffectivityExpression& io_new) {
-          return io_new.SetXMLExpression(in_pDictionary, in_filterables, in_inheritedEff_ExpressionXML,
-                                         in_criteria_ExpressionXML, io_contentError);
-        });
-  }
+  const HRESULT rc = CreateEffectivityFromXML(
+      in_domain, in_pTransaction, E_FAIL, out_pExpression, [&](ORXCfgEffectivityExpression& io_new) {
+        return io_new.SetXMLExpression(in_pDictionary, in_filterables, in_inheritedEff_ExpressionXML,
+                                       in_criteria_ExpressionXML, io_contentError);
+      });
   ORX_CFG_TRACE_RC(rc);
   return rc;
 }

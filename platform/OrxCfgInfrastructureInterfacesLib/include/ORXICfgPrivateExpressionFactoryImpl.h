@@ -2,8 +2,8 @@
 // ORXICfgPrivateExpressionFactoryImpl: creates expression objects.
 //
 // Ownership: each creation hands out one interface of a new object with one
-// reference, the caller's; on failure the object is released and the output
-// is null (CreateModelBasicExpression refusing a domain leaves it as given).
+// reference, the caller's. On failure the object is released; the creations
+// from XML leave a null output, the basic ones the output as the caller gave it.
 // The factory keeps no reference to what it creates. Its transaction and
 // criteria-to-load settings serve the first CreateFilterExpression form; its
 // reviewers go to every filter it creates.

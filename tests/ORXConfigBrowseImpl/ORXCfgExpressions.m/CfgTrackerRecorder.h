@@ -10,6 +10,8 @@
 #include <tuple>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "ORXOmxMlkTracker.h"
 
 class CfgTrackerRecorder : ORXOmxMlkTracker::ConstructionObserver, ORXOmxMlkTracker::ReferenceObserver {
@@ -49,3 +51,22 @@ private:
 
   const std::set<std::string> m_classNames;
 };
+
+// One object of the class made by in_make (one reference), then AddRef,
+// Release, Release: the tracker hears of its construction, each call with the
+// count before it, and its destruction.
+template <class Make>
+void ExpectTrackedLifecycle(const std::string& in_className, Make in_make) {
+  CfgTrackerRecorder recorder({in_className});
+  auto* pNew = in_make();
+  const void* address = pNew;
+  pNew->AddRef();
+  pNew->Release();
+  pNew->Release();
+  EXPECT_EQ(recorder.constructed, std::vector<const void*>{address});
+  EXPECT_EQ(recorder.destroyed, std::vector<const void*>{address});
+  using Call = CfgTrackerRecorder::Call;
+  EXPECT_EQ(recorder.references, (std::vector<Call>{Call{address, ORXOmxMlkTracker::Call_AddRef, 1},
+                                                    Call{address, ORXOmxMlkTracker::Call_Release, 2},
+                                                    Call{address, ORXOmxMlkTracker::Call_Release, 1}}));
+}

@@ -133,18 +133,9 @@ TEST_F(EffectivityXMLExpression, IdentifiersAreTracedByNumberAndOneByOne) {
 }
 
 TEST(EffectivityXMLExpressionTracking, ConstructionsAndReferencesAreReportedToTheTracker) {
-  CfgTrackerRecorder recorder({kChannel});
-  auto* pNew = new ORXCfgEffectivityXMLExpression(CfgDomain_ConfigChange, "", ORXListValORXPLMID());
-  const void* address = pNew;
-  pNew->AddRef();
-  pNew->Release();
-  pNew->Release();
-  EXPECT_EQ(recorder.constructed, std::vector<const void*>{address});
-  EXPECT_EQ(recorder.destroyed, std::vector<const void*>{address});
-  using Call = CfgTrackerRecorder::Call;
-  EXPECT_EQ(recorder.references, (std::vector<Call>{Call{address, ORXOmxMlkTracker::Call_AddRef, 1},
-                                                    Call{address, ORXOmxMlkTracker::Call_Release, 2},
-                                                    Call{address, ORXOmxMlkTracker::Call_Release, 1}}));
+  ExpectTrackedLifecycle(kChannel, [] {
+    return new ORXCfgEffectivityXMLExpression(CfgDomain_ConfigChange, "", ORXListValORXPLMID());
+  });
 }
 
 }  // namespace

@@ -49,18 +49,7 @@ TEST(XMLExpression, AnswersItsDomainAndTextAsGiven) {
 }
 
 TEST(XMLExpression, ConstructionsAndReferencesAreReportedToTheTracker) {
-  CfgTrackerRecorder recorder({"ORXCfgXMLExpression"});
-  auto* pNew = new ORXCfgXMLExpression(CfgDomain_ConfigChange, "");
-  const void* address = pNew;
-  pNew->AddRef();
-  pNew->Release();
-  pNew->Release();
-  EXPECT_EQ(recorder.constructed, std::vector<const void*>{address});
-  EXPECT_EQ(recorder.destroyed, std::vector<const void*>{address});
-  using Call = CfgTrackerRecorder::Call;
-  EXPECT_EQ(recorder.references, (std::vector<Call>{Call{address, ORXOmxMlkTracker::Call_AddRef, 1},
-                                                    Call{address, ORXOmxMlkTracker::Call_Release, 2},
-                                                    Call{address, ORXOmxMlkTracker::Call_Release, 1}}));
+  ExpectTrackedLifecycle("ORXCfgXMLExpression", [] { return new ORXCfgXMLExpression(CfgDomain_ConfigChange, ""); });
 }
 
 }  // namespace
