@@ -19,6 +19,7 @@
 
 class ORXCfgDependencies;
 class ORXICfgModelerToEngineContext;
+class ORXICfgPrivateExpression;
 class ORXPLMID;
 class PLMCfgBinaryExprData;
 class PLMCfgEeExpression;
@@ -93,6 +94,24 @@ public:
   static HRESULT GetExpressionType(const ORXBinary& in_binaryExpression, PLMCfgExpressionObjectType& out_type);
 
   // --- Expressions from stored data -----------------------------------------
+  // A new effectivity, change or filter expression (by the kind tag of the
+  // binary expression) holding the stored forms given, with no context: S_OK
+  // and the only reference to it in out_pExpression, which the caller
+  // releases; S_FALSE and null when the binary expression holds nothing for
+  // in_diversityDomain. With decoupling and smooth migration on, a
+  // configuration domain is looked up with decoupling, through in_pContext
+  // (which must hold the record's modeler objects; null: E_INVALIDARG);
+  // otherwise in_pContext is not read and may be null. Each list entry copied
+  // gains one reference. in_pDictionaries (may be null) and in_view serve the
+  // effectivity only. On failure out_pExpression is left as it was.
+  static HRESULT CreateExpressionFromData(const ORXICfgModelerToEngineContext*& in_pContext,
+                                          const ORXBinary& in_binaryExpression,
+                                          const ORXCfgDependencies& in_dependencies, const ORXBinary& in_compiledBinary,
+                                          ORXCfgDiversityDomain in_diversityDomain,
+                                          ORXICfgPrivateExpression*& out_pExpression,
+                                          const ORXListPtrORXICfgDictionary* in_pDictionaries,
+                                          ORXCfgEffectivityView in_view);
+
 
   // --- Compiled-form services -----------------------------------------------
   // The compiled binary of a stored binary expression for one engine view,
