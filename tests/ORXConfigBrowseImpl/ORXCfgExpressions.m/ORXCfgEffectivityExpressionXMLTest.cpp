@@ -14,25 +14,12 @@
 #include <vector>
 
 #include "CfgTraceCapture.h"
-#include "ModelerContextFixture.h"
-#include "ORXCfgEffectivityExpression.h"
-#include "ORXCfgExpressionComparisonServices.h"
-#include "ORXCfgExpressionTransactionFactory.h"
+#include "EffectivityTestSupport.h"
 #include "ORXCfgExpressionTransactionFactoryImpl.h"
-#include "ORXCfgTypesConversionServices.h"
-#include "ORXCfgXMLExprParser.h"
 #include "ORXICfgExpressionReview.h"
-#include "ORXICfgExpressionTransaction.h"
 #include "ORXICfgPrivateExpression.h"
-#include "PLMCfgBioBufferOut.h"
 #include "PLMCfgEeEffectivityExpression.h"
-#include "PLMCfgExpressionDBDataServices.h"
-#include "PLMCfgInIntHolder.h"
-#include "PLMCfgInMap.h"
-#include "PLMCfgInSet.h"
-#include "PLMCfgXMLV2ExpressionData.h"
 #include "PLMCfgXMLV2ModelerContextImpl.h"
-#include "PLMCfgXMLV2ParserError.h"
 
 namespace {
 
@@ -68,17 +55,18 @@ std::vector<T*> Entries(const ORXListPtr<T>& in_list) {
 }
 
 // Bike and Van, each with a product state and an exclusive feature Color
-// {Red, Blue} of its own; the filterable Bracket (on Bike: Blue); the change
+// {Red, Blue, Green} of its own; the filterable Bracket (on Bike: Blue); the change
 // ECO-1, OFFICIALIZED (on Bike: Blue). One transaction over both models.
-class EffectivityXML : public ModelerContextFixture {
+class EffectivityXML : public eff_test::EffectivityFixture {
 protected:
   void SetUp() override {
+    EffectivityFixture::SetUp();
     for (auto [name, model] : {std::pair{"Bike", &bike}, std::pair{"Van", &van}}) {
       const std::string n = name;
       ASSERT_EQ(session->AddModel(name, ORXPLMID("model:" + n), *model), S_OK);
       ORXCfgMemFeature* color = nullptr;
       ASSERT_EQ(session->AddFeature(**model, "Color", true, ORXPLMID("feature:" + n + "/Color"), color), S_OK);
-      for (const char* option : {"Red", "Blue"}) {
+      for (const char* option : {"Red", "Blue", "Green"}) {
         ORXCfgMemOption* p = nullptr;
         ASSERT_EQ(session->AddOption(*color, option, ORXPLMID("option:" + n + "/" + option), p), S_OK);
         options.push_back(p);
@@ -99,7 +87,7 @@ protected:
   }
   void TearDown() override {
     transaction.reset();
-    ModelerContextFixture::TearDown();
+    EffectivityFixture::TearDown();
   }
 
   ORXRefPtr<ORXICfgExpressionTransaction> NewTransaction() const {
@@ -108,11 +96,6 @@ protected:
     dictionaries.Append(van);
     return ORXRefPtr<ORXICfgExpressionTransaction>::Adopt(
         ORXCfgExpressionTransactionFactory::GetExpressionTransaction(dictionaries, nullptr));
-  }
-  static ORXRefPtr<ORXICfgModelerToEngineContext> ContextOf(ORXICfgExpressionTransaction& in_transaction) {
-    ORXRefPtr<ORXICfgModelerToEngineContext> context;
-    EXPECT_EQ(in_transaction.QueryInterface(IID_ORXICfgModelerToEngineContext, getter_AddRefs(context)), S_OK);
-    return context;
   }
   ORXRefPtr<ORXCfgEffectivityExpression> Make(PLMCfgExpressionView in_view = PLMCfgExpressionView(3),
                                               ORXCfgDiversityDomain in_domain = CfgDomain_ConfigChange) const {
@@ -130,16 +113,7 @@ protected:
     ORXListPtrORXICfgPLMEntity changes;
     changes.Append(eco);
     EXPECT_TRUE(SUCCEEDED(context->AddElements(changes, ORXICfgModelerToEngineContext::NAMEDEFF_FULL)));
-    const PLMCfgXMLV2IModelerContext* pCallBack = nullptr;
-    EXPECT_EQ(context->GetModelerContextForEeEngine(pCallBack), S_OK);
-    PLMCfgXMLV2ExpressionData data;
-    PLMCfgXMLV2ParserError error;
-    PLMCfgEeExpression* pExpr = nullptr;
-    EXPECT_EQ(ORXCfgXMLExprParser::Read(in_text, context->GetEeExpressionContext(), data, pCallBack, pExpr, error, 0,
-                                        0, 1, 1),
-              S_OK)
-        << in_text << ": " << error.message.ConvertToChar();
-    return std::unique_ptr<PLMCfgEeExpression>(pExpr);
+    return EffectivityFixture::Parse(*context, in_text);
   }
   // Stores a text as the expression's own domain entry.
   void Store(ORXCfgEffectivityExpression& io_expression, const std::string& in_text,
@@ -150,18 +124,10 @@ protected:
                                             CfgDomain_Unset),
               S_OK);
   }
-  // The compiled binary of a text, as a store computes it (view 3, no model set).
+  // The compiled binary (engine view 3) of a text.
   ORXBinary Compiled(const std::string& in_text) const {
-    std::unique_ptr<PLMCfgEeExpression> expr = Parse(in_text);
-    if (!expr) return ORXBinary();
-    PLMCfgInMap map(PLMCfgInIntHolder::sType(), nullptr);
-    EXPECT_EQ(map.Put(PLMCfgInIntHolder(CfgDomain_ConfigChange), expr.get()), S_OK);
-    expr.release();
-    PLMCfgBioBufferOut out;
-    EXPECT_EQ(PLMCfgExpressionDBDataServices::ComputeCompiledBinary(map, out, PLMCfgInSet(PLMCfgInObject::sType()), 3),
-              S_OK);
-    map.DeleteAll();
-    return ORXCfgTypesConversionServices::ConvertBinary(out);
+    const std::unique_ptr<PLMCfgEeExpression> expr = Parse(in_text);
+    return expr ? EffectivityFixture::Compiled(*ContextOf(*transaction), *expr, CfgDomain_ConfigChange) : ORXBinary();
   }
   static bool SameMeaning(const ORXBinary& a, const ORXBinary& b) {
     unsigned char equal = 0;
@@ -179,7 +145,7 @@ protected:
 
   ORXCfgMemModel* bike = nullptr;
   ORXCfgMemModel* van = nullptr;
-  std::vector<ORXCfgMemOption*> options;  // Bike Red, Bike Blue, Van Red, Van Blue
+  std::vector<ORXCfgMemOption*> options;  // Bike Red, Blue, Green, then Van Red, Blue, Green
   ORXCfgMemFilterable* bracket = nullptr;
   ORXCfgMemChange* eco = nullptr;
   ORXRefPtr<ORXICfgExpressionTransaction> transaction;
@@ -260,7 +226,7 @@ TEST_F(EffectivityXML, ExportNamesItsFilterablesAndEntities) {
             S_OK);
   EXPECT_EQ(Entries(filterables), std::vector<ORXICfgFilterable*>{bracket});
   const std::vector<ORXICfgPLMEntity*> named = Entries(entities);
-  for (ORXCfgMemObject* object : std::vector<ORXCfgMemObject*>{bike, van, options[0], options[3]})
+  for (ORXCfgMemObject* object : std::vector<ORXCfgMemObject*>{bike, van, options[0], options[4]})
     EXPECT_NE(std::find(named.begin(), named.end(), dynamic_cast<ORXICfgPLMEntity*>(object)), named.end())
         << object->Name().str();
   EXPECT_EQ(std::find(named.begin(), named.end(), dynamic_cast<ORXICfgPLMEntity*>(options[1])), named.end());
@@ -340,12 +306,8 @@ TEST_F(EffectivityXML, AGivenTransactionReplacesTheHeldContext) {
   const auto expression = Make();
   const std::string stored = Eff(Model("Bike", Color("Red")));
   Store(*expression, stored);
-  const auto Count = [](ORXBaseUnknown& in_object) {
-    in_object.AddRef();
-    return in_object.Release();
-  };
   const auto first = ContextOf(*transaction);
-  const unsigned long firstCount = Count(*first);
+  const unsigned long firstCount = eff_test::Count(first.get());
 
   const auto second = NewTransaction();
   ORXUnicodeString text;
@@ -355,7 +317,7 @@ TEST_F(EffectivityXML, AGivenTransactionReplacesTheHeldContext) {
                                          second.get()),
             S_OK);
   EXPECT_TRUE(SameMeaning(Compiled(text.str()), Compiled(stored)));
-  EXPECT_EQ(Count(*first), firstCount - 1);
+  EXPECT_EQ(eff_test::Count(first.get()), firstCount - 1);
   ORXICfgModelerToEngineContext* pHeld = nullptr;
   PLMCfgEeExpression* pExpr = nullptr;
   ASSERT_EQ(expression->GetEeExpression(pHeld, pExpr, CfgDomain_Unset), S_OK);
