@@ -15,7 +15,6 @@
 #include "ORXCfgModelerContextHelper.h"
 #include "ORXCfgRegistration.h"
 #include "ORXCfgTrace.h"
-#include "ORXCfgXMLContentErrorMessage.h"
 #include "ORXCfgXMLExprParser.h"
 #include "ORXICfgDictionary.h"
 #include "ORXICfgExpressionAnalysis.h"
@@ -36,7 +35,6 @@
 #include "PLMCfgInMap.h"
 #include "PLMCfgInSet.h"
 #include "PLMCfgXMLV2ExpressionData.h"
-#include "PLMCfgXMLV2ParserError.h"
 
 // ---- adapters ------------------------------------------------------------------
 
@@ -575,19 +573,13 @@ HRESULT ReadStoredEffectivity(const ORXCfgEffectivityExpression& in_expression,
   return S_OK;
 }
 
-// The engine call-back context of the XML parser and writer (the context's).
-HRESULT CallBackContextOf(ORXICfgModelerToEngineContext& io_context, const PLMCfgXMLV2IModelerContext*& out_pCallBack) {
-  const HRESULT rc = io_context.GetModelerContextForEeEngine(out_pCallBack);
-  if (FAILED(rc)) {
-    ORX_CFG_TRACE_ERROR("ERROR: GetModelerContextForEeEngine FAILED.");
-    return rc;
-  }
-  if (!out_pCallBack) {
-    ORX_CFG_TRACE_ERROR("ERROR: pModelerContextForEngine is a NULL pointer.");
-    return E_FAIL;
-  }
-  return S_OK;
-}
+// The effectivity's texts of the XML steps it shares with the other classes.
+const Core::XMLTexts kXMLTexts = {"ERROR: GetModelerContextForEeEngine FAILED.",
+                                  "ERROR: pModelerContextForEngine is a NULL pointer.",
+                                  "ERROR: GenerateXMLExpressionData FAILED.",
+                                  "ERROR: pXMLExprData is a NULL pointer.",
+                                  "ERROR: ORXCfgXMLExprParser::Read FAILED.",
+                                  "ERROR: pInputEeExpression is a NULL pointer."};
 
 template <class T>
 using AttachedEntries = ORXCfgExpressionStoredForms::AttachedEntries<T>;
@@ -706,41 +698,17 @@ HRESULT ORXCfgEffectivityExpression::SetXMLExpression(const ORXUnicodeString& in
     if (FAILED(rc)) return rc;
 
     const PLMCfgXMLV2IModelerContext* pCallBack = nullptr;
-    rc = CallBackContextOf(*context, pCallBack);
+    rc = Core::GetCallBackContext(kPlan, kXMLTexts, *context, pCallBack);
     if (FAILED(rc)) return rc;
-    PLMCfgXMLV2ExpressionData* pDataRaw = nullptr;
-    rc = ORXCfgExpressionHelper::GenerateXMLExpressionData(*context, in_filterables, ORXListPtrORXICfgPLMEntity(),
-                                                           in_dictionaries, pDataRaw);
-    const std::unique_ptr<PLMCfgXMLV2ExpressionData> data(pDataRaw);
-    if (FAILED(rc)) {
-      ORX_CFG_TRACE_ERROR("ERROR: GenerateXMLExpressionData FAILED.");
-      return rc;
+    // Both texts read into one expression: the inherited text's reading joins the criteria text's.
+    PLMCfgEeExpression* pReadRaw = nullptr;
+    const ORXListPtrORXICfgPLMEntity noEntities;
+    for (const ORXUnicodeString* pText : {&in_criteria_ExpressionXML, &in_inheritedEff_ExpressionXML}) {
+      if (pText->IsEmpty()) continue;
+      const Core::XMLRead text = {*pText, in_filterables, noEntities, in_dictionaries, {0, 0, 1, 1}};
+      rc = Core::ParseXML(kPlan, kXMLTexts, *context, pCallBack, text, io_contentError, pReadRaw);
+      if (FAILED(rc)) break;
     }
-    if (!data) {
-      ORX_CFG_TRACE_ERROR("ERROR: pXMLExprData is a NULL pointer.");
-      return E_FAIL;
-    }
-
-    PLMCfgXMLV2ParserError error;
-    PLMCfgEeExpression* pReadRaw = nullptr;  // the parser's output, ours
-    const auto readText = [&](const ORXUnicodeString& in_text) -> HRESULT {
-      const HRESULT rcRead = ORXCfgXMLExprParser::Read(in_text, context->GetEeExpressionContext(), *data, pCallBack,
-                                                       pReadRaw, error, 0, 0, 1, 1);
-      if (error.status != PLMCfgXMLV2ParserError::NoContentError)
-        io_contentError.m_Message =
-            BuildXMLContentErrorMessage(ORXUnicodeString(error.message.ConvertToChar()), error.line, error.column);
-      if (FAILED(rcRead)) {
-        ORX_CFG_TRACE_ERROR("ERROR: ORXCfgXMLExprParser::Read FAILED.");
-        return rcRead;
-      }
-      if (!pReadRaw) {
-        ORX_CFG_TRACE_ERROR("ERROR: pInputEeExpression is a NULL pointer.");
-        return E_FAIL;
-      }
-      return S_OK;
-    };
-    if (!in_criteria_ExpressionXML.IsEmpty()) rc = readText(in_criteria_ExpressionXML);
-    if (SUCCEEDED(rc) && !in_inheritedEff_ExpressionXML.IsEmpty()) rc = readText(in_inheritedEff_ExpressionXML);
     std::unique_ptr<PLMCfgEeExpression> read(pReadRaw);
     if (FAILED(rc)) return rc;
 
@@ -972,7 +940,7 @@ HRESULT ORXCfgEffectivityExpression::GetXMLExpression(ORXUnicodeString& out_stEx
     }
 
     const PLMCfgXMLV2IModelerContext* pCallBack = nullptr;
-    rc = CallBackContextOf(*context, pCallBack);
+    rc = Core::GetCallBackContext(kPlan, kXMLTexts, *context, pCallBack);
     if (FAILED(rc)) return rc;
     PLMCfgXMLV2ExpressionData named;
     rc = ORXCfgXMLExprParser::Write(*expression, pCallBack, out_stExpressionXML, named, 0, fill, 0, 1, 1);

@@ -447,9 +447,8 @@ HRESULT ORXCfgExpressionStoredForms::ParseXML(const Plan& in_plan, const XMLText
                                               const ORXICfgModelerToEngineContext& in_context,
                                               const PLMCfgXMLV2IModelerContext* in_pCallBack, const XMLRead& in_read,
                                               ORXCfgXMLContentError& io_contentError,
-                                              PLMCfgEeExpression*& out_pExpression) {
+                                              PLMCfgEeExpression*& io_pExpression) {
   ORX_CFG_PLAN_CHANNEL(in_plan);
-  out_pExpression = nullptr;
   PLMCfgXMLV2ExpressionData* pData = nullptr;
   HRESULT rc = ORXCfgExpressionHelper::GenerateXMLExpressionData(in_context, in_read.filterables, in_read.entities,
                                                                  in_read.dictionaries, pData);
@@ -463,10 +462,9 @@ HRESULT ORXCfgExpressionStoredForms::ParseXML(const Plan& in_plan, const XMLText
     return E_FAIL;
   }
   PLMCfgXMLV2ParserError error;
-  PLMCfgEeExpression* pParsed = nullptr;
+  PLMCfgEeExpression* pParsed = io_pExpression;  // replaced by the read on success only
   rc = ORXCfgXMLExprParser::Read(in_read.text, in_context.GetEeExpressionContext(), *data, in_pCallBack, pParsed,
                                  error, in_read.flags[0], in_read.flags[1], in_read.flags[2], in_read.flags[3]);
-  std::unique_ptr<PLMCfgEeExpression> parsed(pParsed);
   if (error.status != PLMCfgXMLV2ParserError::NoContentError)
     io_contentError.m_Message =
         BuildXMLContentErrorMessage(ORXCfgTypesConversionServices::ConvertString(error.message), error.line,
@@ -475,10 +473,10 @@ HRESULT ORXCfgExpressionStoredForms::ParseXML(const Plan& in_plan, const XMLText
     ORX_CFG_TRACE_ERROR(in_texts.readFailedText);
     return rc;
   }
-  if (!parsed) {
+  if (!pParsed) {
     ORX_CFG_TRACE_ERROR(in_texts.readNullText);
     return E_FAIL;
   }
-  out_pExpression = parsed.release();
+  io_pExpression = pParsed;
   return S_OK;
 }

@@ -282,10 +282,12 @@ public:
                                     const PLMCfgXMLV2IModelerContext*& out_pCallBack);
 
   // Builds the XML data of the lists within the context, then reads the text
-  // into a new expression (the caller's). When the parser reports a content
-  // error, whatever its result, the content error's message is replaced by
-  // its text and position. On failure out_pExpression is null.
+  // into io_pExpression (the caller's): a new expression when it is null, else
+  // one that joins what it held and what the text says (the parser deletes
+  // the one it replaces). When the parser reports a content error, whatever
+  // its result, the content error's message is replaced by its text and
+  // position. On failure io_pExpression is left as it was.
   static HRESULT ParseXML(const Plan& in_plan, const XMLTexts& in_texts, const ORXICfgModelerToEngineContext& in_context,
                           const PLMCfgXMLV2IModelerContext* in_pCallBack, const XMLRead& in_read,
-                          ORXCfgXMLContentError& io_contentError, PLMCfgEeExpression*& out_pExpression);
+                          ORXCfgXMLContentError& io_contentError, PLMCfgEeExpression*& io_pExpression);
 };
