@@ -18,6 +18,7 @@
 #include "PLMCfgBinaryExprParser.h"
 
 class ORXCfgDependencies;
+class ORXICfgPrivateExpression;
 class ORXICfgModelerToEngineContext;
 class ORXICfgPrivateExpression;
 class ORXPLMID;
@@ -65,6 +66,25 @@ public:
   // --- Configuration-criteria queries ---------------------------------------
 
   // --- Rewriting a binary expression ----------------------------------------
+  // Both rewrite a stored binary expression and its dependencies record in
+  // place, within a modeler-to-engine context of their own made for the
+  // record (released before they return). The new binary expression and the
+  // nine lists are computed aside; the caller's binary expression and record
+  // are replaced together once everything succeeded, and are left as they
+  // were on every failure. Derived decoupling parts (entries 4 and 5 that a
+  // decoupling-aware read splits off a domain-2 entry) are never written.
+  //   ORXCfgExpressionHelper::ComputeExpressionData(*pExpr, binary, deps, 0);
+
+  // Puts in_expression's engine expression of its own domain into the
+  // binary expression, replacing the entry that domain had; the other
+  // entries stay. in_flag is handed to the engine's computation of the
+  // dependency lists. S_OK or a failure code, never S_FALSE.
+  static HRESULT ComputeExpressionData(const ORXICfgPrivateExpression& in_expression, ORXBinary& io_binaryExpression,
+                                       ORXCfgDependencies& io_dependencies, const unsigned char in_flag);
+  // Takes in_domain's entry out of the binary expression (none there: the
+  // same entries are written anew). S_OK or a failure code.
+  static HRESULT UnsetDomainFromExpression(const ORXCfgDiversityDomain in_domain, ORXBinary& io_binaryExpression,
+                                           ORXCfgDependencies& io_dependencies);
 
   // --- Binary-expression queries --------------------------------------------
   // None of them clears its output: the domain numbers found are appended, in
