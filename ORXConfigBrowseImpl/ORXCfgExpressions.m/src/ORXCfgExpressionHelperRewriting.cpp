@@ -11,6 +11,7 @@
 #include <new>
 
 #include "ORXCfgDependencies.h"
+#include "ORXCfgEngineMapPtr.h"
 #include "ORXCfgExpressionHelper.h"
 #include "ORXCfgExpressionHelperStatics.h"
 #include "ORXCfgExpressionTransactionFactory.h"
@@ -32,17 +33,6 @@
 namespace {
 
 using DecouplingStatus = PLMCfgBinaryExprParser::PLMCfgEffectivityDecouplingStatus;
-
-// A domain map of the call: emptied (its expressions deleted) and deleted
-// with its holder.
-struct MapDeleter {
-  void operator()(PLMCfgInMap* in_pMap) const {
-    if (!in_pMap) return;
-    in_pMap->DeleteAll();
-    delete in_pMap;
-  }
-};
-using MapPtr = std::unique_ptr<PLMCfgInMap, MapDeleter>;
 
 // A record filled for the call: its references are released unless it is
 // handed over.
@@ -188,7 +178,7 @@ HRESULT Rewrite(const Change& in_change, ORXBinary& io_binary, ORXCfgDependencie
   }
   ORX_CFG_TRACE_ENUM("domain", domain, ORXCfgTrace::kDiversityDomain);
 
-  MapPtr map;
+  ORXCfgEngineMapPtr map;
   const PLMCfgBioBuffer* pBytes = pReadData->m_pBinaryExpression;
   if (pBytes && pBytes->GetSize() > 0) {
     const bool aware = in_change.pExpression

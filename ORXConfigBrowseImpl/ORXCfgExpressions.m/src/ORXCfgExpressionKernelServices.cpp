@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "ORXCfgEngineMapPtr.h"
 #include "ORXCfgFileStatics.h"
 #include "ORXCfgModelerServices.h"
 #include "ORXCfgTrace.h"
@@ -58,16 +59,7 @@ namespace {
 
 ORXUnicodeString TextOf(const PLMCfgInObject& in_object) { return in_object.toString().ToUnicodeString(); }
 
-// A domain-to-expression map read from a binary: emptied (its expressions
-// deleted) and deleted with its holder.
-struct MapDeleter {
-  void operator()(PLMCfgInMap* in_pMap) const {
-    if (!in_pMap) return;
-    in_pMap->DeleteAll();
-    delete in_pMap;
-  }
-};
-using MapPtr = std::unique_ptr<PLMCfgInMap, MapDeleter>;
+using MapPtr = ORXCfgEngineMapPtr;
 
 // A domain given by a caller: one of 0 (Unset) to 5 (Variant), or refused
 // before anything is read or written.

@@ -12,6 +12,7 @@
 
 #include "CfgTraceCapture.h"
 #include "ORXCfgDependencies.h"
+#include "ORXCfgEngineMapPtr.h"
 #include "ORXCfgExpressionComparisonServices.h"
 #include "ORXCfgExpressionHelper.h"
 #include "ORXCfgExpressionTransactionFactory.h"
@@ -90,21 +91,12 @@ const std::string kMixedCar = Effectivity(Context("Car", "<And>" + Option("Color
 const std::string kVanStates = Effectivity(Context("Van", States("Van", "A", "A")));
 const std::string kBlueCar = Effectivity(Context("Car", Option("Color", "Blue")));
 
-struct MapDeleter {
-  void operator()(PLMCfgInMap* in_pMap) const {
-    if (!in_pMap) return;
-    in_pMap->DeleteAll();
-    delete in_pMap;
-  }
-};
-using MapPtr = std::unique_ptr<PLMCfgInMap, MapDeleter>;
-
 // A binary expression read back through a context made from its record
 // alone, as a later reader of the stored forms makes it.
 struct Decoded {
   ORXRefPtr<ORXICfgModelerToEngineContext> context;
   std::unique_ptr<PLMCfgBinaryExprData> data;
-  MapPtr map;
+  ORXCfgEngineMapPtr map;
 
   std::vector<int> Domains() const {
     std::vector<int> out;
