@@ -168,5 +168,5 @@ private:
   HRESULT m_ConsistencyStatus = S_OK;
   mutable ORXICfgModelerToEngineContext* m_pModelerToEngineContext = nullptr;
   mutable HRESULT m_DecouplingStatus = S_UNCLASSIFIED_EFFECTIVITY;  // fixed once classified
-  ORXRawCollint m_DecoupledDomains;
+  mutable ORXRawCollint m_DecoupledDomains;  // filled once, by the first classification
 };

@@ -8,6 +8,7 @@
 #include "ORXCfgBrowseServices.h"
 #include "ORXCfgConstantsConversion.h"
 #include "ORXCfgEffectivityExpressionHandler.h"
+#include "ORXCfgEngineMapPtr.h"
 #include "ORXCfgExpressionHelper.h"
 #include "ORXCfgExpressionStoredForms.h"
 #include "ORXCfgFileStatics.h"
@@ -32,8 +33,10 @@
 #include "PLMCfgEeExpression.h"
 #include "PLMCfgEeModelDico.h"
 #include "PLMCfgEeNode.h"
+#include "PLMCfgInIntHolder.h"
 #include "PLMCfgInMap.h"
 #include "PLMCfgInSet.h"
+#include "PLMCfgPLMModelExprDataMgr.h"
 #include "PLMCfgXMLV2ExpressionData.h"
 
 // ---- adapters ------------------------------------------------------------------
@@ -978,9 +981,133 @@ HRESULT ORXCfgEffectivityExpression::HasConfigCriteria(ORXCfgConfigCriteria) con
 
 // ---- decoupling -------------------------------------------------------------------
 
-HRESULT ORXCfgEffectivityExpression::Decouple() { return E_NOTIMPL; }
+namespace {
 
-HRESULT ORXCfgEffectivityExpression::AreEvolutionAndVariantMixed(ORXRawCollint&) const { return E_NOTIMPL; }
+// The classification's informational lines, written in the Latin-1 code page
+// (each é is the byte 0xE9; the literals are split so that no letter joins an escape).
+const char* const kDecoupledText = "d\xE9" "coupl\xE9";
+const char* const kDecouplableText = "d\xE9" "couplable";
+const char* const kUndecouplableText = "non d\xE9" "couplable";
+
+// The stored expression of the object's own domain and the engine's split of
+// it, all owned here; the context reference that the read handed out too.
+struct Split {
+  ORXRefPtr<ORXICfgModelerToEngineContext> context;
+  std::unique_ptr<PLMCfgEeExpression> read;
+  std::unique_ptr<PLMCfgEeEffectivityExpression> evolution;
+  std::unique_ptr<PLMCfgEeEffectivityExpression> variant;
+};
+
+// Reads the own domain's expression and asks the engine to split it: the
+// engine's success code (S_OK: split), S_FALSE with nothing read when nothing
+// is stored, or a failure.
+HRESULT ReadAndSplit(const ORXCfgEffectivityExpression& in_object, Split& out_split) {
+  ORXICfgModelerToEngineContext* pContext = nullptr;
+  PLMCfgEeExpression* pRead = nullptr;
+  HRESULT rc = in_object.GetEeExpression(pContext, pRead, CfgDomain_Unset);
+  out_split.context = ORXRefPtr<ORXICfgModelerToEngineContext>::Adopt(pContext);
+  out_split.read.reset(pRead);
+  if (FAILED(rc)) {
+    ORX_CFG_TRACE_ERROR("ERROR: GetEeExpression failed");
+    return rc;
+  }
+  if (!out_split.read) return S_FALSE;
+  const PLMCfgEeEffectivityExpression* pEffectivity = PLMCfgEeEffectivityExpression::cast(out_split.read.get());
+  if (!pEffectivity) {
+    ORX_CFG_TRACE_ERROR("ERROR: Unable to convert EeExpression into EeEffectivityExpression");
+    return E_FAIL;
+  }
+  PLMCfgEeEffectivityExpression* pEvolution = nullptr;
+  PLMCfgEeEffectivityExpression* pVariant = nullptr;
+  rc = pEffectivity->classifyAndDecouple(pEvolution, pVariant);
+  out_split.evolution.reset(pEvolution);
+  out_split.variant.reset(pVariant);
+  if (FAILED(rc)) ORX_CFG_TRACE_ERROR("ERROR: classifyAndDecouple failed");
+  return rc;
+}
+
+}  // namespace
+
+HRESULT ORXCfgEffectivityExpression::AreEvolutionAndVariantMixed(ORXRawCollint& io_domains) const {
+  ORX_CFG_TRACE_METHOD();
+  HRESULT rc = S_OK;
+  if (m_DecouplingStatus == S_UNCLASSIFIED_EFFECTIVITY) {
+    ORXCfgDiversityDomain domain = CfgDomain_Unset;
+    rc = GetDiversityDomain(domain);
+    if (FAILED(rc)) {
+      ORX_CFG_TRACE_ERROR("ERROR: GetDiversityDomain failed");
+      ORX_CFG_TRACE_RC(rc);
+      return rc;
+    }
+    if (IsDecoupledDomain(domain)) {
+      m_DecouplingStatus = S_DECOUPLED_EFFECTIVITY;
+      ORX_CFG_TRACE(kDecoupledText);
+    } else if (domain == CfgDomain_ConfigChange) {
+      Split split;
+      rc = ReadAndSplit(*this, split);
+      if (rc == S_FALSE && !split.read) {
+        ORX_CFG_TRACE_ERROR("ERROR: pEeExpression is a null pointer");
+        rc = E_FAIL;
+      }
+      if (FAILED(rc)) {
+        ORX_CFG_TRACE_RC(rc);
+        return rc;
+      }
+      if (rc == S_OK) {
+        m_DecouplingStatus = S_DECOUPLABLE_EFFECTIVITY;
+        ORX_CFG_TRACE(kDecouplableText);
+        if (split.evolution) {
+          m_DecoupledDomains.Append(CfgDomain_ConfigChange_Evolution);
+          ORX_CFG_TRACE("Evolution");
+        }
+        if (split.variant) {
+          m_DecoupledDomains.Append(CfgDomain_ConfigChange_Variant);
+          ORX_CFG_TRACE("Variant");
+        }
+      } else {
+        m_DecouplingStatus = S_UNDECOUPLABLE_EFFECTIVITY;
+        ORX_CFG_TRACE(kUndecouplableText);
+        m_DecoupledDomains.Append(CfgDomain_ConfigChange);
+      }
+    }
+  }
+  rc = m_DecouplingStatus == S_DECOUPLED_EFFECTIVITY || m_DecouplingStatus == S_DECOUPLABLE_EFFECTIVITY ? S_FALSE
+                                                                                                          : S_OK;
+  for (int pos = 1; pos <= m_DecoupledDomains.Size(); ++pos) io_domains.Append(m_DecoupledDomains[pos]);
+  ORX_CFG_TRACE_RC(rc);
+  return rc;
+}
+
+HRESULT ORXCfgEffectivityExpression::Decouple() {
+  ORX_CFG_TRACE_METHOD();
+  ORXCfgDiversityDomain domain = CfgDomain_Unset;
+  HRESULT rc = GetDiversityDomain(domain);
+  if (FAILED(rc)) {
+    ORX_CFG_TRACE_ERROR("ERROR: GetDiversityDomain failed");
+  } else if (domain != CfgDomain_ConfigChange) {
+    ORX_CFG_TRACE("the domain is not ConfigChange and has not to be decoupled");
+    rc = S_FALSE;
+  } else {
+    Split split;
+    rc = ReadAndSplit(*this, split);
+    if (rc == S_FALSE && !split.read) ORX_CFG_TRACE("no ConfigChange effectivity");
+    // Each part becomes a stored entry of its own domain; the whole stays under 2.
+    const struct {
+      const PLMCfgEeEffectivityExpression* part;
+      ORXCfgDiversityDomain domain;
+      const char* name;
+    } parts[] = {{split.evolution.get(), CfgDomain_ConfigChange_Evolution, "Evolution"},
+                 {split.variant.get(), CfgDomain_ConfigChange_Variant, "Variant"}};
+    for (const auto& part : parts) {
+      if (FAILED(rc) || !part.part) continue;
+      ORX_CFG_TRACE(part.name);
+      rc = SetEeExpression(*split.context, *part.part, part.domain);
+      if (FAILED(rc)) ORX_CFG_TRACE_ERROR("ERROR: SetEeExpression failed");
+    }
+  }
+  ORX_CFG_TRACE_RC(rc);
+  return rc;
+}
 
 // ---- rewriting --------------------------------------------------------------------
 
@@ -997,9 +1124,102 @@ HRESULT ORXCfgEffectivityExpression::Simplify() const {
   return S_OK;
 }
 
-HRESULT ORXCfgEffectivityExpression::SubstituteFilterableEffsByTheirCriteria() { return E_NOTIMPL; }
+HRESULT ORXCfgEffectivityExpression::SubstituteFilterableEffsByTheirCriteria() {
+  ORX_CFG_TRACE_METHOD();
+  ORXICfgModelerToEngineContext* pContext = nullptr;
+  PLMCfgEeExpression* pRead = nullptr;
+  HRESULT rc = GetEeExpression(pContext, pRead, CfgDomain_Unset);
+  const auto context = ORXRefPtr<ORXICfgModelerToEngineContext>::Adopt(pContext);
+  const std::unique_ptr<PLMCfgEeExpression> read(pRead);
+  PLMCfgEeEffectivityExpression* pEffectivity = PLMCfgEeEffectivityExpression::cast(read.get());
+  if (FAILED(rc)) {
+    ORX_CFG_TRACE_ERROR("ERROR: GetEeExpression FAILED.");
+  } else if (!pEffectivity || !context) {
+    ORX_CFG_TRACE_ERROR("ERROR: NULL pointer.");
+    rc = E_FAIL;
+  } else {
+    rc = pEffectivity->substituteReferencedEffsByCriteria();
+    if (FAILED(rc)) {
+      ORX_CFG_TRACE_ERROR("ERROR: substituteReferencedEffsByCriteria FAILED.");
+    } else {
+      // Stored anew whether or not something was substituted.
+      rc = SetEeExpression(*context, *pEffectivity, CfgDomain_Unset);
+      if (FAILED(rc))
+        ORX_CFG_TRACE_ERROR("ERROR: SetExpression FAILED.");
+      else
+        rc = S_OK;
+    }
+  }
+  SetConsistencyStatus(rc);
+  ORX_CFG_TRACE_RC(rc);
+  return rc;
+}
 
-HRESULT ORXCfgEffectivityExpression::UnsetDomain(const ORXCfgDiversityDomain&) { return E_NOTIMPL; }
+// The domain is looked up as given (CfgDomain_Unset is key 0 here, not the
+// own domain). The three forms are rewritten for the reduced map with its
+// dependency lists computed anew, so that the record names only what the
+// remaining entries use.
+HRESULT ORXCfgEffectivityExpression::UnsetDomain(const ORXCfgDiversityDomain& in_domain) {
+  ORX_CFG_TRACE_METHOD();
+  const HRESULT rc = [&]() -> HRESULT {
+    if (m_BinaryExpression.IsEmpty()) {
+      ORX_CFG_TRACE_ERROR("No binary expression");
+      return E_FAIL;
+    }
+    ORXRefPtr<ORXICfgModelerToEngineContext> created;  // the further reference of a context made here
+    if (!m_pModelerToEngineContext) {
+      const HRESULT rcCreate = CreateContext();
+      if (FAILED(rcCreate)) {
+        ORX_CFG_TRACE_ERROR("ERROR: CreateContext failed");
+        return rcCreate;
+      }
+      created = ORXRefPtr<ORXICfgModelerToEngineContext>::Adopt(m_pModelerToEngineContext);
+    }
+    if (!m_pModelerToEngineContext) {
+      ORX_CFG_TRACE_ERROR("ERROR: m_pModelerToEngineContext is a null pointer");
+      return E_FAIL;
+    }
+    ORXICfgModelerToEngineContext& context = *m_pModelerToEngineContext;
+    HRESULT rc = Core::Feed(kPlan, context, WorkingDictionaries(), m_Dependencies);
+    if (FAILED(rc)) return rc;
+
+    PLMCfgInMap* pRead = nullptr;
+    Core::DecouplingStatus status = PLMCfgBinaryExprParser::NotClassified;
+    rc = Core::ReadMap(kPlan, context, m_BinaryExpression, m_Dependencies, false, false, pRead, status);
+    const ORXCfgEngineMapPtr map(pRead);
+    if (FAILED(rc)) return rc;
+    if (map->IsEmpty()) {
+      ORX_CFG_TRACE_ERROR("ERROR: unexpected input. no expressions found.");
+      return E_FAIL;
+    }
+    ORX_CFG_TRACE_NUMBER("nbDomains", map->GetLength());
+    const PLMCfgInIntHolder key(in_domain);
+    if (!map->ContainsKey(key)) {
+      ORX_CFG_TRACE_ERROR("ERROR: Unable to retrieve EeExpression for domain " << static_cast<int>(in_domain));
+      return E_FAIL;
+    }
+    PLMCfgInObject* pRemoved = nullptr;
+    rc = map->Remove(key, pRemoved);
+    delete pRemoved;
+    if (FAILED(rc)) {
+      ORX_CFG_TRACE_ERROR("ERROR: Unable to remove specified domain from map.");
+      return rc;
+    }
+
+    PLMCfgBinaryExprData data;
+    rc = PLMCfgPLMModelExprDataMgr::ComputeBinaryExprData(*map, context.GetEeExpressionContext(), data, 0, 0);
+    if (FAILED(rc)) {
+      ORX_CFG_TRACE_ERROR("ERROR: PLMCfgPLMModelExprDataMgr::ComputeBinaryExprData FAILED.");
+      return rc;
+    }
+    rc = SetBinaryExpression(context, *map, data);
+    if (FAILED(rc)) ORX_CFG_TRACE_ERROR("ERROR: SetBinaryExpression failed");
+    return rc;
+  }();
+  SetConsistencyStatus(rc);
+  ORX_CFG_TRACE_RC(rc);
+  return rc;
+}
 
 // ---- operation stacks -------------------------------------------------------------
 

@@ -217,6 +217,29 @@ HRESULT ORXCfgExpressionStoredForms::ReadMap(const Plan& in_plan, const ORXICfgM
   return rc;
 }
 
+HRESULT ORXCfgExpressionStoredForms::Feed(const Plan& in_plan, ORXICfgModelerToEngineContext& io_context,
+                                          const ORXListPtrORXICfgDictionary& in_dictionaries,
+                                          const ORXCfgDependencies& in_dependencies) {
+  ORX_CFG_PLAN_CHANNEL(in_plan);
+  HRESULT rc = io_context.AddElements(in_dictionaries);
+  if (FAILED(rc)) {
+    ORX_CFG_TRACE_ERROR(in_plan.feedDictionariesText);
+    return rc;
+  }
+  for (int i = 0; i < in_plan.nbFeed; ++i) {
+    const FeedStep& step = in_plan.feed[i];
+    if (step.list == InheritedEffectivities)
+      rc = io_context.AddElements(in_dependencies.InheritedEffectivities, step.mode);
+    else
+      rc = io_context.AddElements(*EntityList(in_dependencies, step.list), step.mode);
+    if (FAILED(rc)) {
+      ORX_CFG_TRACE_ERROR(step.failureText);
+      return rc;
+    }
+  }
+  return rc;
+}
+
 HRESULT ORXCfgExpressionStoredForms::Read(const Plan& in_plan, const ReadRequest& in_request,
                                           ORXICfgModelerToEngineContext*& inout_pContext,
                                           PLMCfgEeExpression*& out_pExpression) {
@@ -241,24 +264,8 @@ HRESULT ORXCfgExpressionStoredForms::Read(const Plan& in_plan, const ReadRequest
     }
   }
   ORXICfgModelerToEngineContext& context = *inout_pContext;
-
-  // Every modeler object of the record gets its engine counterpart.
-  HRESULT rc = context.AddElements(in_request.dictionaries);
-  if (FAILED(rc)) {
-    ORX_CFG_TRACE_ERROR(in_plan.feedDictionariesText);
-    return rc;
-  }
-  for (int i = 0; i < in_plan.nbFeed; ++i) {
-    const FeedStep& step = in_plan.feed[i];
-    if (step.list == InheritedEffectivities)
-      rc = context.AddElements(in_request.dependencies.InheritedEffectivities, step.mode);
-    else
-      rc = context.AddElements(*EntityList(in_request.dependencies, step.list), step.mode);
-    if (FAILED(rc)) {
-      ORX_CFG_TRACE_ERROR(step.failureText);
-      return rc;
-    }
-  }
+  HRESULT rc = Feed(in_plan, context, in_request.dictionaries, in_request.dependencies);
+  if (FAILED(rc)) return rc;
 
   if (in_request.binaryExpression.IsEmpty()) return S_FALSE;
 

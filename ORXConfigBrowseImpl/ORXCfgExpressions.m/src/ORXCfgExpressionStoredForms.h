@@ -171,6 +171,12 @@ public:
     std::function<int(const PLMCfgInMap&, DecouplingStatus)> afterAwareRead;
   };
 
+  // Feeds the context so that every modeler object of the record gets its
+  // engine counterpart: the dictionaries, then the plan's feed steps; the
+  // first failure ends it with its text. Only a negative result is a failure.
+  static HRESULT Feed(const Plan& in_plan, ORXICfgModelerToEngineContext& io_context,
+                      const ORXListPtrORXICfgDictionary& in_dictionaries, const ORXCfgDependencies& in_dependencies);
+
   // Output null first; context resolved and fed; S_FALSE for an empty binary
   // expression or (by the plan) a missing entry; S_OK and a new engine
   // expression of the plan's read type; a failure code otherwise.
