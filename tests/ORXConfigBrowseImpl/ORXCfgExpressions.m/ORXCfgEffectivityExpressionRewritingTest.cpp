@@ -225,14 +225,47 @@ TEST_F(EffectivityRewriting, DecoupleHasNothingToDoOutsideAStoredConfigChange) {
 
 // ---- rewriting ------------------------------------------------------------------
 
-TEST_F(EffectivityRewriting, DevelopAndSimplifyLeaveTheStoredFormsAlone) {
-  const auto eff = Holding(CfgDomain_ConfigChange, {{2, OnCar(2, kMixed)}});
-  const ORXBinary before = CompiledOf(*eff);
-  EXPECT_EQ(eff->Develop(), S_OK);
-  EXPECT_EQ(eff->Simplify(), S_OK);
-  EXPECT_EQ(CompiledOf(*eff), before);
-  EXPECT_EQ(Reads(*eff, 2, OnCar(2, kMixed)), "same");
-  EXPECT_EQ(eff->GetConsistencyStatus(), S_OK);
+// The XML text of the object (every model, no filter).
+std::string Exported(const ORXCfgEffectivityExpression& in_eff) {
+  ORXUnicodeString text;
+  ORXListPtrORXICfgFilterable filterables;
+  ORXListPtrORXICfgPLMEntity entities;
+  EXPECT_EQ(in_eff.GetXMLExpression(text, filterables, entities, ORXICfgEffectivityExpression::NO_CRITERIA_FILTER, 0,
+                                    nullptr, nullptr),
+            S_OK);
+  ORXCfgReleaseAll(filterables);
+  ORXCfgReleaseAll(entities);
+  return text.str();
+}
+
+// The flags change what every later export writes, never what is stored:
+// each export means the stored expression.
+TEST_F(EffectivityRewriting, DevelopAndSimplifyRewriteTheExportOnly) {
+  const struct {
+    const char* name;
+    std::string stored;
+    HRESULT (ORXCfgEffectivityExpression::*ask)() const;
+  } rows[] = {
+      {"develop", OnCar(2, And(Or(kRed, kBlue), kStatesAToB)), &ORXCfgEffectivityExpression::Develop},
+      {"simplify", OnCar(2, Or(And(kRed, kStatesAToB), And(kBlue, kStatesAToB))), &ORXCfgEffectivityExpression::Simplify},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto eff = Holding(CfgDomain_ConfigChange, {{2, row.stored}});
+    const ORXBinary compiled = CompiledOf(*eff);
+    const std::string plain = Exported(*eff);
+    EXPECT_EQ(((*eff).*row.ask)(), S_OK);
+    for (int pass = 0; pass < 2; ++pass) {
+      const std::string rewritten = Exported(*eff);
+      EXPECT_NE(rewritten, plain) << "pass " << pass;
+      std::unique_ptr<PLMCfgEeExpression> read = Parse(*context, rewritten);
+      std::unique_ptr<PLMCfgEeExpression> stored = Parse(*context, row.stored);
+      ASSERT_TRUE(read && stored);
+      EXPECT_TRUE(SameMeaning(*context, *read, *stored, 2)) << rewritten;
+    }
+    EXPECT_EQ(CompiledOf(*eff), compiled);
+    EXPECT_EQ(Reads(*eff, 2, row.stored), "same");
+  }
 }
 
 // Whether the expression still refers to an inherited effectivity.
