@@ -368,4 +368,49 @@ TEST_F(EffectivityRewriting, UnsetLeavesFormsThatAgree) {
   EXPECT_EQ(eff->GetConsistencyStatus(), S_OK);
 }
 
+// A failure in the held context, while it is fed or while the reduced map is
+// written back, ends the unset with the three forms as they were.
+TEST_F(EffectivityRewriting, UnsetFailingInItsContextChangesNothing) {
+  const struct {
+    const char* name;
+    const char* failAdd;
+    bool failReverse;
+    const char* message;
+  } rows[] = {
+      {"feed", "entities", false, "ERROR: Unable to Add impacting criterias to modelerContext."},
+      {"write back", "", true, "ERROR: SetBinaryExpression failed"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ORXRefPtr<ContextDouble> dbl = CarDouble();
+    ORXRefPtr<ORXICfgExpressionTransaction> held;
+    ASSERT_EQ(dbl->QueryInterface(IID_ORXICfgExpressionTransaction, getter_AddRefs(held)), S_OK);
+    const auto eff = Make(CfgDomain_ConfigChange, held.get());
+    for (const auto& [domain, xml] : {std::make_pair(2, OnCar(2, kRed)), std::make_pair(4, OnCar(4, kStatesAToB))}) {
+      std::unique_ptr<PLMCfgEeExpression> expr = Parse(*dbl, xml);
+      ASSERT_TRUE(expr);
+      ASSERT_EQ(eff->SetEeExpression(*dbl, *expr, static_cast<ORXCfgDiversityDomain>(domain)), S_OK);
+    }
+    const ORXBinary compiled = CompiledOf(*eff);
+    const auto dictionaries = Dictionaries(*eff);
+
+    dbl->failAdd = row.failAdd;
+    dbl->failReverse = row.failReverse;
+    {
+      CfgTraceCapture capture;
+      EXPECT_EQ(eff->UnsetDomain(CfgDomain_ConfigChange_Evolution), E_ACCESSDENIED);
+      const auto errors = ErrorMessages(capture, kChannel);
+      ASSERT_FALSE(errors.empty());
+      EXPECT_EQ(errors.back(), row.message);
+    }
+    dbl->failAdd.clear();
+    dbl->failReverse = false;
+    EXPECT_EQ(eff->GetConsistencyStatus(), E_ACCESSDENIED);
+    EXPECT_EQ(CompiledOf(*eff), compiled);
+    EXPECT_EQ(Dictionaries(*eff), dictionaries);
+    EXPECT_EQ(Reads(*eff, 4, OnCar(4, kStatesAToB)), "same");
+    EXPECT_EQ(Reads(*eff, 2, OnCar(2, kRed)), "same");
+  }
+}
+
 }  // namespace
