@@ -12,6 +12,7 @@
 
 #include "CfgTraceCapture.h"
 #include "ORXCfgDependencies.h"
+#include "ORXCfgEffectivityExpression.h"
 #include "ORXCfgEngineMapPtr.h"
 #include "ORXCfgExpressionComparisonServices.h"
 #include "ORXCfgExpressionHelper.h"
@@ -253,6 +254,40 @@ TEST_F(ORXCfgExpressionHelperRewriting, PutOnEmptyFormsGivesTheExpressionAloneAn
   ASSERT_NO_FATAL_FAILURE(Decode(binary, record, decoded));
   EXPECT_EQ(decoded.Domains(), std::vector<int>{2});
   ExpectMeans(decoded, 2, *mixed);
+}
+
+// An effectivity object hands its own domain's entry, read within the
+// rewrite's context, which it feeds with its own dependencies.
+TEST_F(ORXCfgExpressionHelperRewriting, PutTakesAnEffectivityObjectsOwnDomain) {
+  ORXListPtrORXICfgDictionary dicos;
+  dicos.Append(van);
+  auto transaction = ORXRefPtr<ORXICfgExpressionTransaction>::Adopt(
+      ORXCfgExpressionTransactionFactory::GetExpressionTransaction(dicos, nullptr));
+  ASSERT_TRUE(transaction);
+  ORXRefPtr<ORXICfgModelerToEngineContext> context;
+  ASSERT_EQ(transaction->QueryInterface(IID_ORXICfgModelerToEngineContext, getter_AddRefs(context)), S_OK);
+  auto eff = ORXRefPtr<ORXCfgEffectivityExpression>::Adopt(
+      new ORXCfgEffectivityExpression(CfgDomain_ConfigChange_Evolution, PLMCfgExpressionView_None, transaction.get()));
+  const auto vanStates = Expression(kVanStates, CfgDomain_ConfigChange_Evolution, {van});
+  {
+    ORXICfgModelerToEngineContext* pGiven = context.get();
+    PLMCfgEeExpression* pExpr = nullptr;
+    ASSERT_EQ(vanStates->GetEeExpression(pGiven, pExpr), S_OK);
+    std::unique_ptr<PLMCfgEeExpression> expr(pExpr);
+    ASSERT_EQ(eff->SetEeExpression(*context, *expr, CfgDomain_Unset), S_OK);
+  }
+  ORXRefPtr<ORXICfgPrivateExpression> asPrivate;
+  ASSERT_EQ(eff->QueryInterface(IID_ORXICfgPrivateExpression, getter_AddRefs(asPrivate)), S_OK);
+
+  const auto mixed = Expression(kMixedCar, CfgDomain_ConfigChange, {car});
+  ASSERT_EQ(Put(*mixed), S_OK);
+  ASSERT_EQ(Put(*asPrivate), S_OK);
+  EXPECT_TRUE(Holds(record.Dictionaries, van));
+  Decoded decoded;
+  ASSERT_NO_FATAL_FAILURE(Decode(binary, record, decoded));
+  EXPECT_EQ(decoded.Domains(), (std::vector<int>{2, 4}));
+  ExpectMeans(decoded, 2, *mixed);
+  ExpectMeans(decoded, 4, *vanStates);
 }
 
 // Putting domain 2 again replaces it and keeps 4; the record covers both
