@@ -1,13 +1,16 @@
-// Walk-through of the kernel services on a product model shipped as XML:
-// records and XML in, engine forms, a change operation and queries out, with
-// no modeler object involved.
+// Walk-through of a product model shipped as XML, by two roads. The records
+// road (this file) drives the kernel services: records and XML in, engine
+// forms, a change operation and queries out, with no modeler object
+// involved. The first road (orx_first_road.cpp) drives the expression
+// objects on the in-memory modeler.
 //
 //   orx_example <data folder>     (for instance examples/data)
 //   orx_example --help
 //
 // The data folder holds models/*.xml (every model dictionary), changes/
 // (changes.txt: the change records and the operation to apply; one
-// <name>.xml per change) and effectivities/*.xml; examples/README.md says
+// <name>.xml per change), effectivities/*.xml and firstroad/ (modeler.txt,
+// filter.xml); examples/README.md says
 // more. Each step is labelled; the first failing step prints its error line
 // on standard error (for a mistake in a file: its path, line and column)
 // and the program exits with 1.
@@ -43,8 +46,9 @@
 #include "PLMCfgXMLV2ExpressionData.h"
 #include "PLMCfgXMLV2IModelerContext.h"
 #include "PLMCfgXMLV2ParserError.h"
+#include "orx_example_support.h"
 
-namespace fs = std::filesystem;
+using namespace orx_example;
 using KS = ORXCfgExpressionKernelServices;
 
 namespace {
@@ -52,48 +56,15 @@ namespace {
 const char* const kUsage =
     "usage: orx_example <data folder>\n"
     "\n"
-    "Runs the walk-through of the kernel services on the data folder:\n"
+    "Runs the walk-through of the kernel services and of the expression objects\n"
+    "on the data folder:\n"
     "  models/*.xml         the model dictionaries (every one is read)\n"
     "  changes/changes.txt  the change records and the operation to apply\n"
     "  changes/<name>.xml   the expression of each change record\n"
     "  effectivities/*.xml  the effectivities, one record each, in file-name order\n"
+    "  firstroad/modeler.txt  the in-memory modeler's changes\n"
+    "  firstroad/filter.xml   a filter of one model\n"
     "For instance: orx_example examples/data\n";
-
-class Failure {
-public:
-  Failure(std::string in_step, std::string in_what) : step(std::move(in_step)), what(std::move(in_what)) {}
-  std::string step, what;
-};
-
-// Throws (inside this program only) when a service fails, so main reports
-// the failing step once and exits non-zero.
-void Check(HRESULT in_rc, const std::string& in_step, const std::string& in_call, const std::string& in_detail = "") {
-  if (FAILED(in_rc)) {
-    char code[16];
-    std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(in_rc));
-    throw Failure(in_step, in_call + " failed with " + code + (in_detail.empty() ? "" : " (" + in_detail + ")"));
-  }
-}
-
-std::string ReadFile(const fs::path& in_path, const std::string& in_step) {
-  std::ifstream in(in_path, std::ios::binary);
-  if (!in) throw Failure(in_step, "cannot read " + in_path.string());
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// The *.xml files of a folder, in file-name order; at least one.
-std::vector<fs::path> XmlFiles(const fs::path& in_folder, const std::string& in_step, const char* in_what) {
-  std::vector<fs::path> files;
-  std::error_code listing;
-  for (fs::directory_iterator it(in_folder, listing), end; !listing && it != end; it.increment(listing))
-    if (it->path().extension() == ".xml") files.push_back(it->path());
-  if (listing) throw Failure(in_step, "cannot list " + in_folder.string() + ": " + listing.message());
-  if (files.empty()) throw Failure(in_step, std::string("no ") + in_what + " in " + in_folder.string());
-  std::sort(files.begin(), files.end());
-  return files;
-}
 
 // "<file>:<line>:<column>: <message>", the form of a mistake in a file.
 std::string At(const fs::path& in_file, unsigned in_line, unsigned in_column, const std::string& in_message) {
@@ -283,11 +254,6 @@ const struct {
               {CfgEffectivityView_Current, "current"},
               {CfgEffectivityView_Projected, "projected"}};
 
-void PrintIndented(const std::string& in_text, const char* in_indent) {
-  std::istringstream lines(in_text);
-  for (std::string line; std::getline(lines, line);) std::printf("%s%s\n", in_indent, line.c_str());
-}
-
 std::string GuidText(const PLMCfgInGuid& in_guid) {
   PLMCfgInString text;
   if (FAILED(PLMCfgConversionServices::ConvertGuidToString(in_guid, text))) return "?";
@@ -348,8 +314,6 @@ std::string Join(std::vector<std::string> in_items) {
   for (const std::string& s : in_items) out += (out.empty() ? "" : ", ") + s;
   return out;
 }
-
-void Step(int in_number, const char* in_title) { std::printf("\n== Step %d: %s ==\n", in_number, in_title); }
 
 int Run(const fs::path& data) {
   std::printf("ORXCfgExpressions walk-through: records and XML in, engine forms out\n");
@@ -439,8 +403,7 @@ int Run(const fs::path& data) {
   std::vector<ORXUnicodeString> texts;
   for (const fs::path& f : files) {
     texts.push_back(ORXUnicodeString(ReadFile(f, step)));
-    const std::string stem = f.stem().string();
-    labels.push_back(stem.substr(stem.find('-') + 1));
+    labels.push_back(FileLabel(f));
   }
   std::vector<ORXCfgExpressionData> effectivities;
   const HRESULT filled = KS::setEffectivitiesExpressionData(records, texts, CfgDomain_ConfigChange, effectivities);
@@ -501,6 +464,8 @@ int Run(const fs::path& data) {
     for (const PLMCfgInGuid& g : falseOn) falseNames.push_back(NameOf(models, g));
     std::printf("  false on models (current view): %s\n", Join(falseNames).c_str());
   }
+
+  RunFirstRoad(data, 7);
 
   std::printf("\nWalk-through complete.\n");
   return 0;

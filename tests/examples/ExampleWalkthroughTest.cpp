@@ -205,7 +205,8 @@ void ExpectStoppedAt(const Outcome& in_o, const std::string& in_error, const cha
   EXPECT_EQ(in_o.err, in_error + "\n");
   const size_t last = in_o.out.rfind("== Step ");
   ASSERT_NE(last, std::string::npos) << in_o.out;
-  EXPECT_EQ(in_o.out.compare(last + 3, 6, in_lastStep), 0) << in_o.out;
+  const std::string heading = std::string(in_lastStep) + ":";
+  EXPECT_EQ(in_o.out.compare(last + 3, heading.size(), heading), 0) << in_o.out;
   EXPECT_FALSE(Has(in_o.out, "Walk-through complete.")) << in_o.out;
 }
 
@@ -309,6 +310,84 @@ TEST(ExampleWalkthrough, RunsOnTheSecondDataFolder) {
     ASSERT_NE(bike, std::string::npos) << current;
     EXPECT_NE(current.find("Name=\"Large\"/>", bike), std::string::npos) << current;
   }
+}
+
+// The first road on each shipped folder: the modeler loaded, the factory
+// reached by its late type, every expression created from XML within the
+// transaction, each call answering S_OK, in the order of the steps.
+TEST(ExampleWalkthrough, RunsTheFirstRoadOnBothFolders) {
+  struct Row {
+    fs::path data;
+    std::vector<std::string> lines;  // in this order
+  };
+  const Row rows[] = {
+      {kData,
+       {"== Step 7: load the in-memory modeler ==", "  LoadModelXML (models/Car.xml): S_OK",
+        "  LoadModelXML (models/Van.xml): S_OK", "  LoadChangesFile (firstroad/modeler.txt): S_OK",
+        "  GetExpressionTransaction: S_OK", "  GetExpressionFactory (ORXCfgExpressionFactoryImpl_LT): S_OK",
+        "  AddChange (ECO-1): S_OK", "  AddChange (ECO-2): S_OK", "  CreateEffectivityExpression (BodyPanel): S_OK",
+        "  CreateEffectivityExpression (Sunroof): S_OK", "  CreateEffectivityExpression (LadderRack): S_OK",
+        "  CreateFilterExpression (filter): S_OK", "  GetXMLExpression (filter): S_OK",
+        "            <Feature Type=\"ConfigFeature\" Name=\"Blue\" SelectedBy=\"User\"/>",
+        "  CreateChangeExpression (ECO-1): S_OK", "  CreateChangeExpression (ECO-2): S_OK",
+        "-- effectivity BodyPanel --", "  GetXMLExpression (BodyPanel, no view): S_OK",
+        "      <Context HolderType=\"Model\" HolderName=\"Van\">", "  GetXMLExpression (BodyPanel, projected view): S_OK",
+        "-- effectivity LadderRack --", "          <Change Name=\"ECO-2\"/>", "Walk-through complete."}},
+      {kBicycle,
+       {"== Step 7: load the in-memory modeler ==", "  LoadModelXML (models/EBike.xml): S_OK",
+        "  GetExpressionFactory (ORXCfgExpressionFactoryImpl_LT): S_OK", "  AddChange (CHG-11): S_OK",
+        "  CreateEffectivityExpression (BigBattery): S_OK", "  CreateFilterExpression (filter): S_OK",
+        "  CreateChangeExpression (CHG-10): S_OK", "  CreateChangeExpression (CHG-11): S_OK",
+        "-- effectivity ShortFork --", "            <Single Name=\"Bike\" Revision=\"A\"/>",
+        "Walk-through complete."}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.data.string());
+    const Outcome o = RunExample(row.data);
+    ASSERT_EQ(o.exitCode, 0) << o.err << o.out;
+    EXPECT_EQ(o.err, "");
+    size_t pos = o.out.find("The first road");
+    ASSERT_NE(pos, std::string::npos) << o.out;
+    for (const std::string& line : row.lines) {
+      const size_t at = o.out.find("\n" + line + "\n", pos);
+      ASSERT_NE(at, std::string::npos) << line << "\n" << o.out.substr(pos);
+      pos = at + 1;
+    }
+    const std::string firstRoad = o.out.substr(o.out.find("The first road"));
+    EXPECT_FALSE(Has(firstRoad, ": E_")) << firstRoad;
+  }
+}
+
+// A failing call of the first road ends the run at its step: one error line
+// naming the file, the call, its code and the reader's message.
+TEST(ExampleWalkthrough, StopsAtAFailingStepOfTheFirstRoad) {
+  struct Row {
+    const char* file;  // relative to the data folder
+    const char* from;
+    const char* to;
+    const char* error;  // after "ERROR: " and before the file's path
+    const char* rest;   // after the file's path
+    const char* lastStep;
+  };
+  const Row rows[] = {
+      {"firstroad/modeler.txt", "Models=Van", "Models=Truck", "step 7 (modeler)", ": line 4: no model Truck", "Step 7"},
+      {"firstroad/filter.xml", "Name=\"Blue\"", "Name=\"Bleu\"", "step 10 (filter and changes)",
+       ": CreateFilterExpression (filter) failed with E_INVALIDARG: unknown option \"Bleu\" of feature \"Color\" at "
+       "line : 9, column : 9",
+       "Step 10"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.file);
+    DataCopy copy(kData);
+    copy.Edit(row.file, row.from, row.to);
+    ExpectStoppedAt(RunExample(copy.data),
+                    std::string("ERROR: ") + row.error + ": " + (copy.data / row.file).string() + row.rest, row.lastStep);
+  }
+  DataCopy copy(kData);
+  fs::remove(copy.data / "firstroad" / "filter.xml");
+  ExpectStoppedAt(RunExample(copy.data),
+                  "ERROR: step 10 (filter and changes): cannot read " + (copy.data / "firstroad" / "filter.xml").string(),
+                  "Step 10");
 }
 
 // Usage: --help prints it and succeeds; no argument or an unknown option

@@ -1,0 +1,222 @@
+// Walk-through of the expression objects on a modeler: the in-memory
+// modeler loaded from the data folder's model dictionaries and modeler file,
+// one transaction over its dictionaries, and effectivities, a filter and
+// changes created through the expression factory, reached by its late type
+// as other modules reach it. Each call's result code is printed; the first
+// failing call ends the run (main prints its one error line).
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "ORXCfgEffectivityExpression.h"
+#include "ORXCfgExpressionFactory.h"
+#include "ORXCfgExpressionTransactionFactory.h"
+#include "ORXCfgMemSession.h"
+#include "ORXCfgXMLContentError.h"
+#include "ORXICfgChangeExpression.h"
+#include "ORXICfgEffectivityExpression.h"
+#include "ORXICfgExpressionTransaction.h"
+#include "ORXICfgFilterExpression.h"
+#include "ORXICfgModelerToEngineContext.h"
+#include "ORXICfgPrivateExpressionFactoryImpl.h"
+#include "ORXRefPtr.h"
+#include "orx_example_support.h"
+
+namespace orx_example {
+
+namespace {
+
+// One line per call: what was asked and the code it answered; a failure
+// ends the run with the call, its code and the parser's message if any.
+void Report(HRESULT in_rc, const std::string& in_step, const std::string& in_call,
+            const ORXCfgXMLContentError* in_pError = nullptr, const fs::path& in_file = fs::path()) {
+  std::printf("  %s: %s\n", in_call.c_str(), CodeText(in_rc).c_str());
+  if (!FAILED(in_rc)) return;
+  std::string what = in_call + " failed with " + CodeText(in_rc);
+  if (in_pError && !in_pError->m_Message.str().empty()) what += ": " + in_pError->m_Message.str();
+  if (!in_file.empty()) what = in_file.string() + ": " + what;
+  throw Failure(in_step, what);
+}
+
+// The models that an expression text names (its HolderName attributes), in
+// the text's order: the dictionaries whose criteria it sets.
+ORXListPtrORXICfgDictionary HolderModels(ORXCfgMemSession& in_session, const std::string& in_xml,
+                                         const fs::path& in_file, const std::string& in_step) {
+  static const std::regex holder("HolderName=\"([^\"]*)\"");
+  ORXListPtrORXICfgDictionary models;
+  for (std::sregex_iterator m(in_xml.begin(), in_xml.end(), holder), end; m != end; ++m) {
+    ORXCfgMemModel* pModel = in_session.FindModel(ORXUnicodeString((*m)[1].str()));
+    if (!pModel) throw Failure(in_step, in_file.string() + ": no model \"" + (*m)[1].str() + "\" in the modeler");
+    bool listed = false;
+    for (int i = 1; i <= models.Size(); ++i) listed = listed || models[i] == pModel;
+    if (!listed) models.Append(pModel);
+  }
+  return models;
+}
+
+// The one model of a filter or change text; null when it names none.
+const ORXICfgDictionary* HolderModel(ORXCfgMemSession& in_session, const std::string& in_xml, const fs::path& in_file,
+                                     const std::string& in_step) {
+  const ORXListPtrORXICfgDictionary models = HolderModels(in_session, in_xml, in_file, in_step);
+  return models.Size() ? models[1] : nullptr;
+}
+
+template <class Itf>
+ORXRefPtr<Itf> Adopted(Itf* in_p) {
+  return ORXRefPtr<Itf>::Adopt(in_p);
+}
+
+struct Effectivity {
+  std::string label;
+  fs::path file;
+  std::string xml;
+  ORXListPtrORXICfgDictionary models;  // the models it names
+  ORXRefPtr<ORXICfgEffectivityExpression> expression;
+};
+
+const struct {
+  PLMCfgExpressionView view;
+  const char* label;
+} kOtherViews[] = {{PLMCfgExpressionView_Source, "source"},
+                   {PLMCfgExpressionView_Current, "current"},
+                   {PLMCfgExpressionView_Projected, "projected"}};
+
+std::string XmlOf(const ORXICfgEffectivityExpression& in_expression, const std::string& in_step,
+                  const std::string& in_call) {
+  ORXUnicodeString xml;
+  ORXCfgOwnedList<ORXICfgFilterable> filterables;
+  ORXCfgOwnedList<ORXICfgPLMEntity> entities;
+  Report(in_expression.GetXMLExpression(xml, filterables.list, entities.list,
+                                        ORXICfgEffectivityExpression::NO_CRITERIA_FILTER, 0, nullptr, nullptr),
+         in_step, in_call);
+  return xml.str();
+}
+
+}  // namespace
+
+void RunFirstRoad(const fs::path& in_data, int in_firstStep) {
+  int number = in_firstStep;
+  std::printf("\nThe first road: expression objects on the in-memory modeler\n");
+
+  // The modeler: every model dictionary, then the modeler file (changes
+  // and their expressions, read from the data folder).
+  std::string step = "step " + std::to_string(number) + " (modeler)";
+  Step(number++, "load the in-memory modeler");
+  ORXRefPtr<ORXCfgMemSession> session = Adopted(ORXCfgMemSession::Create());
+  if (!session) throw Failure(step, "no modeler session");
+  ORXListPtrORXICfgDictionary dictionaries;
+  for (const fs::path& file : XmlFiles(in_data / "models", step, "model dictionary")) {
+    ORXCfgMemModel* pModel = nullptr;
+    ORXUnicodeString error;
+    const HRESULT rc = session->LoadModelXML(ORXUnicodeString(ReadFile(file, step)), pModel, &error);
+    std::printf("  LoadModelXML (models/%s): %s\n", file.filename().string().c_str(), CodeText(rc).c_str());
+    if (FAILED(rc)) throw Failure(step, file.string() + ": LoadModelXML failed with " + CodeText(rc) +
+                                            (error.str().empty() ? "" : ": " + error.str()));
+    dictionaries.Append(pModel);
+  }
+  {
+    const fs::path file = in_data / "firstroad" / "modeler.txt";
+    ORXUnicodeString error;
+    const HRESULT rc = session->LoadChangesFile(ORXUnicodeString(ReadFile(file, step)), in_data.string(), &error);
+    std::printf("  LoadChangesFile (firstroad/modeler.txt): %s\n", CodeText(rc).c_str());
+    if (FAILED(rc)) throw Failure(step, file.string() + ": " + error.str());
+  }
+  session->Activate();
+
+  // One transaction over the modeler's dictionaries, and the factory by its
+  // late type, which creates within it.
+  step = "step " + std::to_string(number) + " (transaction and factory)";
+  Step(number++, "open a transaction over the dictionaries and get the factory by its late type");
+  ORXRefPtr<ORXICfgExpressionTransaction> transaction =
+      Adopted(ORXCfgExpressionTransactionFactory::GetExpressionTransaction(dictionaries, nullptr));
+  Report(transaction ? S_OK : E_FAIL, step, "GetExpressionTransaction");
+  ORXRefPtr<ORXICfgPrivateExpressionFactoryImpl> factory = Adopted(ORXCfgExpressionFactory::GetExpressionFactory());
+  Report(factory ? S_OK : E_FAIL, step, std::string("GetExpressionFactory (") + ORXCfgExpressionFactory::LateTypeName + ")");
+  Report(factory->SetExpressionTransaction(transaction.get()), step, "SetExpressionTransaction");
+  // The modeler's changes enter the transaction, so that expressions may
+  // name them.
+  ORXRefPtr<ORXICfgModelerToEngineContext> context;
+  Report(transaction->QueryInterface(IID_ORXICfgModelerToEngineContext, getter_AddRefs(context)), step,
+         "QueryInterface (ORXICfgModelerToEngineContext)");
+  if (!context) throw Failure(step, "the transaction has no modeler-to-engine context");
+  for (ORXCfgMemObject* pObject : session->Objects())
+    if (auto* pChange = dynamic_cast<ORXCfgMemChange*>(pObject))
+      Report(context->AddChange(*pChange, ORXICfgModelerToEngineContext::NAMEDEFF_FULL), step,
+             "AddChange (" + pChange->Name().str() + ")");
+
+  // Effectivities from XML, one per file of effectivities/.
+  step = "step " + std::to_string(number) + " (effectivities)";
+  Step(number++, "create the effectivities from XML through the factory");
+  std::vector<Effectivity> effectivities;
+  for (const fs::path& file : XmlFiles(in_data / "effectivities", step, "effectivity")) {
+    Effectivity e{FileLabel(file), file, ReadFile(file, step), {}, {}};
+    e.models = HolderModels(*session, e.xml, file, step);
+    ORXCfgXMLContentError error;
+    ORXICfgEffectivityExpression* pNew = nullptr;
+    const HRESULT rc = factory->CreateEffectivityExpression(CfgDomain_ConfigChange, ORXUnicodeString(e.xml), "",
+                                                            e.models, ORXListPtrORXICfgFilterable(), error, pNew,
+                                                            transaction.get());
+    e.expression = Adopted(pNew);
+    Report(rc, step, "CreateEffectivityExpression (" + e.label + ")", &error, file);
+    effectivities.push_back(std::move(e));
+  }
+
+  // The filter of firstroad/filter.xml and each change of changes/*.xml.
+  step = "step " + std::to_string(number) + " (filter and changes)";
+  Step(number++, "create a filter and the changes from XML through the factory");
+  ORXRefPtr<ORXICfgFilterExpression> filter;
+  {
+    const fs::path file = in_data / "firstroad" / "filter.xml";
+    const std::string xml = ReadFile(file, step);
+    ORXCfgXMLContentError error;
+    ORXICfgFilterExpression* pNew = nullptr;
+    const HRESULT rc =
+        factory->CreateFilterExpression(CfgDomain_ConfigChange, HolderModel(*session, xml, file, step),
+                                        ORXListPtrORXICfgPLMEntity(), ORXUnicodeString(xml), pNew, error, nullptr);
+    filter = Adopted(pNew);
+    Report(rc, step, "CreateFilterExpression (filter)", &error, file);
+    ORXUnicodeString written;
+    ORXCfgOwnedList<ORXICfgPLMEntity> entities;
+    Report(filter->GetXMLExpression(written, entities.list, 0), step, "GetXMLExpression (filter)");
+    PrintIndented(written.str(), "    ");
+  }
+  std::vector<std::pair<std::string, ORXRefPtr<ORXICfgChangeExpression>>> changes;
+  for (const fs::path& file : XmlFiles(in_data / "changes", step, "change expression")) {
+    const std::string xml = ReadFile(file, step), name = file.stem().string();
+    ORXCfgXMLContentError error;
+    ORXICfgChangeExpression* pNew = nullptr;
+    const HRESULT rc = factory->CreateChangeExpression(CfgDomain_ConfigChange, HolderModel(*session, xml, file, step),
+                                                       ORXUnicodeString(xml), error, pNew);
+    changes.emplace_back(name, Adopted(pNew));
+    Report(rc, step, "CreateChangeExpression (" + name + ")", &error, file);
+  }
+
+  // Each effectivity's XML in each view: the factory's object has no view;
+  // one object per other view is set from the same text. A view's text is
+  // printed where it differs from the one before it.
+  step = "step " + std::to_string(number) + " (XML per view)";
+  Step(number++, "write each effectivity's XML in each view");
+  for (const Effectivity& e : effectivities) {
+    std::printf("\n-- effectivity %s --\n", e.label.c_str());
+    std::string previous = XmlOf(*e.expression, step, "GetXMLExpression (" + e.label + ", no view)");
+    PrintIndented(previous, "    ");
+    for (const auto& v : kOtherViews) {
+      ORXRefPtr<ORXCfgEffectivityExpression> inView =
+          Adopted(new ORXCfgEffectivityExpression(CfgDomain_ConfigChange, v.view, transaction.get()));
+      ORXCfgXMLContentError error;
+      Report(inView->SetXMLExpression(ORXUnicodeString(e.xml), "", e.models, ORXListPtrORXICfgFilterable(), error),
+             step, "SetXMLExpression (" + e.label + ", " + v.label + " view)", &error, e.file);
+      const std::string xml = XmlOf(*inView, step, "GetXMLExpression (" + e.label + ", " + v.label + " view)");
+      if (xml == previous) {
+        std::printf("    (the same text)\n");
+      } else {
+        PrintIndented(xml, "    ");
+        previous = xml;
+      }
+    }
+  }
+  Report(factory->SetExpressionTransaction(nullptr), step, "SetExpressionTransaction (none)");
+}
+
+}  // namespace orx_example
