@@ -19,6 +19,8 @@
 #include "ORXICfgExpressionTransaction.h"
 #include "ORXICfgFilterExpression.h"
 #include "ORXICfgModelerToEngineContext.h"
+#include "ORXICfgPrivateEffectivityExpression.h"
+#include "ORXICfgPrivateExpression.h"
 #include "ORXICfgPrivateExpressionFactoryImpl.h"
 #include "ORXRefPtr.h"
 #include "orx_example_support.h"
@@ -74,6 +76,23 @@ struct Effectivity {
   ORXListPtrORXICfgDictionary models;  // the models it names
   ORXRefPtr<ORXICfgEffectivityExpression> expression;
 };
+
+// An effectivity made by the factory from the file's text, on the models it
+// names, within the transaction.
+Effectivity CreateEffectivity(const ORXICfgPrivateExpressionFactoryImpl& in_factory, ORXCfgMemSession& in_session,
+                              const ORXICfgExpressionTransaction& in_transaction, const fs::path& in_file,
+                              const std::string& in_label, const std::string& in_step) {
+  Effectivity e{in_label, in_file, ReadFile(in_file, in_step), {}, {}};
+  e.models = HolderModels(in_session, e.xml, in_file, in_step);
+  ORXCfgXMLContentError error;
+  ORXICfgEffectivityExpression* pNew = nullptr;
+  const HRESULT rc = in_factory.CreateEffectivityExpression(CfgDomain_ConfigChange, ORXUnicodeString(e.xml), "",
+                                                            e.models, ORXListPtrORXICfgFilterable(), error, pNew,
+                                                            &in_transaction);
+  e.expression = Adopted(pNew);
+  Report(rc, in_step, "CreateEffectivityExpression (" + e.label + ")", &error, in_file);
+  return e;
+}
 
 const struct {
   PLMCfgExpressionView view;
@@ -149,18 +168,8 @@ void RunFirstRoad(const fs::path& in_data, int in_firstStep) {
   step = "step " + std::to_string(number) + " (effectivities)";
   Step(number++, "create the effectivities from XML through the factory");
   std::vector<Effectivity> effectivities;
-  for (const fs::path& file : XmlFiles(in_data / "effectivities", step, "effectivity")) {
-    Effectivity e{FileLabel(file), file, ReadFile(file, step), {}, {}};
-    e.models = HolderModels(*session, e.xml, file, step);
-    ORXCfgXMLContentError error;
-    ORXICfgEffectivityExpression* pNew = nullptr;
-    const HRESULT rc = factory->CreateEffectivityExpression(CfgDomain_ConfigChange, ORXUnicodeString(e.xml), "",
-                                                            e.models, ORXListPtrORXICfgFilterable(), error, pNew,
-                                                            transaction.get());
-    e.expression = Adopted(pNew);
-    Report(rc, step, "CreateEffectivityExpression (" + e.label + ")", &error, file);
-    effectivities.push_back(std::move(e));
-  }
+  for (const fs::path& file : XmlFiles(in_data / "effectivities", step, "effectivity"))
+    effectivities.push_back(CreateEffectivity(*factory, *session, *transaction, file, FileLabel(file), step));
 
   // The filter of firstroad/filter.xml and each change of changes/*.xml.
   step = "step " + std::to_string(number) + " (filter and changes)";
@@ -216,6 +225,32 @@ void RunFirstRoad(const fs::path& in_data, int in_firstStep) {
       }
     }
   }
+  // A mixed effectivity, evolution and variant criteria of one model:
+  // classified, then decoupled into an evolution part (domain 4) and a
+  // variant part (domain 5) stored beside the whole.
+  step = "step " + std::to_string(number) + " (decoupling)";
+  Step(number++, "decouple a mixed effectivity");
+  const Effectivity mixed =
+      CreateEffectivity(*factory, *session, *transaction, in_data / "firstroad" / "mixed.xml", "mixed", step);
+  {
+    ORXRefPtr<ORXICfgPrivateEffectivityExpression> effectivity;
+    ORXRefPtr<ORXICfgPrivateExpression> expression;
+    Report(mixed.expression->QueryInterface(IID_ORXICfgPrivateEffectivityExpression, getter_AddRefs(effectivity)), step,
+           "QueryInterface (ORXICfgPrivateEffectivityExpression)");
+    Report(mixed.expression->QueryInterface(IID_ORXICfgPrivateExpression, getter_AddRefs(expression)), step,
+           "QueryInterface (ORXICfgPrivateExpression)");
+    // S_FALSE: decouplable (or decoupled), with the domains of its parts.
+    ORXRawCollint domains;
+    const HRESULT classified = effectivity->AreEvolutionAndVariantMixed(domains);
+    std::string parts;
+    for (int i = 1; i <= domains.Size(); ++i) parts += " " + std::to_string(domains[i]);
+    Report(classified, step, "AreEvolutionAndVariantMixed (mixed)");
+    if (classified != S_FALSE) throw Failure(step, "the mixed effectivity is not decouplable");
+    std::printf("  decouplable into the domains%s\n", parts.c_str());
+    Report(expression->Decouple(), step, "Decouple (mixed)");
+    PrintIndented(XmlOf(*mixed.expression, step, "GetXMLExpression (mixed, the whole, after decoupling)"), "    ");
+  }
+
   Report(factory->SetExpressionTransaction(nullptr), step, "SetExpressionTransaction (none)");
 }
 

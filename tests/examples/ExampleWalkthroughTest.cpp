@@ -332,13 +332,18 @@ TEST(ExampleWalkthrough, RunsTheFirstRoadOnBothFolders) {
         "  CreateChangeExpression (ECO-1): S_OK", "  CreateChangeExpression (ECO-2): S_OK",
         "-- effectivity BodyPanel --", "  GetXMLExpression (BodyPanel, no view): S_OK",
         "      <Context HolderType=\"Model\" HolderName=\"Van\">", "  GetXMLExpression (BodyPanel, projected view): S_OK",
-        "-- effectivity LadderRack --", "          <Change Name=\"ECO-2\"/>", "Walk-through complete."}},
+        "-- effectivity LadderRack --", "          <Change Name=\"ECO-2\"/>",
+        "== Step 12: decouple a mixed effectivity ==", "  CreateEffectivityExpression (mixed): S_OK",
+        "  AreEvolutionAndVariantMixed (mixed): S_FALSE", "  decouplable into the domains 4 5", "  Decouple (mixed): S_OK",
+        "Walk-through complete."}},
       {kBicycle,
        {"== Step 7: load the in-memory modeler ==", "  LoadModelXML (models/EBike.xml): S_OK",
         "  GetExpressionFactory (ORXCfgExpressionFactoryImpl_LT): S_OK", "  AddChange (CHG-11): S_OK",
         "  CreateEffectivityExpression (BigBattery): S_OK", "  CreateFilterExpression (filter): S_OK",
         "  CreateChangeExpression (CHG-10): S_OK", "  CreateChangeExpression (CHG-11): S_OK",
         "-- effectivity ShortFork --", "            <Single Name=\"Bike\" Revision=\"A\"/>",
+        "== Step 12: decouple a mixed effectivity ==", "  CreateEffectivityExpression (mixed): S_OK",
+        "  AreEvolutionAndVariantMixed (mixed): S_FALSE", "  decouplable into the domains 4 5", "  Decouple (mixed): S_OK",
         "Walk-through complete."}},
   };
   for (const Row& row : rows) {
@@ -388,6 +393,12 @@ TEST(ExampleWalkthrough, StopsAtAFailingStepOfTheFirstRoad) {
   ExpectStoppedAt(RunExample(copy.data),
                   "ERROR: step 10 (filter and changes): cannot read " + (copy.data / "firstroad" / "filter.xml").string(),
                   "Step 10");
+  // An Or of an evolution and a variant criterion has no split into parts.
+  DataCopy undecouplable(kData);
+  undecouplable.Edit("firstroad/mixed.xml", "<And>", "<Or>");
+  undecouplable.Edit("firstroad/mixed.xml", "</And>", "</Or>");
+  ExpectStoppedAt(RunExample(undecouplable.data), "ERROR: step 12 (decoupling): the mixed effectivity is not decouplable",
+                  "Step 12");
 }
 
 // Usage: --help prints it and succeeds; no argument or an unknown option
