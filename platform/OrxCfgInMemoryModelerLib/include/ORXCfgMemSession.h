@@ -72,6 +72,11 @@ public:
   // filterable's, with "#effectivity").
   HRESULT AddFilterable(const ORXUnicodeString& in_name, const ORXPLMID& in_id, bool in_withEffectivity,
                         ORXCfgMemFilterable*& out_pFilterable);
+  // A further private effectivity owned by the filterable (its GetFilterable
+  // gives in_owner); the filterable's GetPrivateEffectivity still gives the
+  // effectivity it was made with, or this one when it had none.
+  HRESULT AddPrivateEffectivity(ORXCfgMemFilterable& in_owner, const ORXUnicodeString& in_name, const ORXPLMID& in_id,
+                                ORXCfgMemPrivateEffectivity*& out_pEffectivity);
   HRESULT AddProductConfiguration(const ORXUnicodeString& in_name, const ORXPLMID& in_id, ORXCfgMemModel& in_model,
                                   ORXCfgMemProductState& in_state, ORXCfgMemProductConfiguration*& out_pConfiguration);
 

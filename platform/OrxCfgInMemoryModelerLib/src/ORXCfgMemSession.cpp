@@ -258,6 +258,17 @@ HRESULT ORXCfgMemSession::AddFilterable(const ORXUnicodeString& in_name, const O
   return S_OK;
 }
 
+HRESULT ORXCfgMemSession::AddPrivateEffectivity(ORXCfgMemFilterable& in_owner, const ORXUnicodeString& in_name,
+                                                const ORXPLMID& in_id, ORXCfgMemPrivateEffectivity*& out_pEffectivity) {
+  out_pEffectivity = nullptr;
+  if (in_owner.Session() != this) return E_INVALIDARG;
+  const HRESULT rc = Make(in_name, in_id, "Effectivities", out_pEffectivity);
+  if (FAILED(rc)) return rc;
+  out_pEffectivity->m_pFilterable = &in_owner;
+  if (!in_owner.m_pEffectivity) in_owner.m_pEffectivity = out_pEffectivity;
+  return S_OK;
+}
+
 HRESULT ORXCfgMemSession::AddProductConfiguration(const ORXUnicodeString& in_name, const ORXPLMID& in_id,
                                                   ORXCfgMemModel& in_model, ORXCfgMemProductState& in_state,
                                                   ORXCfgMemProductConfiguration*& out_pConfiguration) {

@@ -310,6 +310,29 @@ TEST(ORXCfgMemSession, UsersAreListedOnceWithOneReferenceEach) {
   EXPECT_EQ(configuration->RefCount(), 1u);
 }
 
+// A filterable may own further private effectivities; each gives it back as
+// its owner, and the filterable keeps answering its first one.
+TEST(ORXCfgMemSession, FurtherPrivateEffectivitiesAnswerTheirOwner) {
+  Fixture f;
+  ORXCfgMemPrivateEffectivity* second = nullptr;
+  ASSERT_EQ(f.session->AddPrivateEffectivity(*f.filterable, "Bracket v2", ORXPLMID("plm:Bracket#v2"), second), S_OK);
+  ORXICfgFilterable* owner = nullptr;
+  ASSERT_EQ(second->GetFilterable(owner), S_OK);
+  EXPECT_EQ(owner, static_cast<ORXICfgFilterable*>(f.filterable));
+  owner->Release();
+  ORXICfgPrivateEffectivity* first = nullptr;
+  ASSERT_EQ(f.filterable->GetPrivateEffectivity(first, nullptr), S_OK);
+  EXPECT_EQ(first, static_cast<ORXICfgPrivateEffectivity*>(f.filterable->m_pEffectivity));
+  first->Release();
+  EXPECT_EQ(f.session->AddPrivateEffectivity(*f.filterable, "again", ORXPLMID("plm:Bracket#v2"), second), E_INVALIDARG);
+  EXPECT_EQ(second, nullptr);
+
+  ORXCfgMemFilterable* bare = nullptr;
+  ASSERT_EQ(f.session->AddFilterable("Bare", ORXPLMID("plm:Bare"), false, bare), S_OK);
+  ASSERT_EQ(f.session->AddPrivateEffectivity(*bare, "Bare", ORXPLMID("plm:Bare#1"), second), S_OK);
+  EXPECT_EQ(bare->m_pEffectivity, second) << "a filterable without one takes it as its own";
+}
+
 TEST(ORXCfgMemSession, ObjectsOutlivingTheSessionAnswerNoRelation) {
   ORXRefPtr<ORXICfgProductState> kept;
   {
