@@ -10,8 +10,8 @@ class ORXICfgPrivateDependenciesNavigationServices : public ORXBaseUnknown {
 public:
   // Reserved: the service answers E_NOTIMPL and touches nothing.
   virtual HRESULT GetDependencies(const ORXICfgPLMEntity& in_entity, ORXListPtrORXICfgPLMEntity& out_dependencies) const = 0;
-  // Empties the output, then appends the consumers; on a failure the entries
-  // appended before it stay.
+  // Empties the output, releasing each entry it held, then appends the
+  // consumers; on a failure the entries appended before it stay.
   virtual HRESULT GetConsumers(const ORXICfgPLMEntity& in_entity, ORXListPtrORXICfgPLMEntity& out_consumers) const = 0;
 };
 ORX_DEFINE_IID(ORXICfgPrivateDependenciesNavigationServices)
