@@ -71,6 +71,13 @@ public:
   // The Dictionaries list, one reference each; S_FALSE when there is none.
   // A non-empty output: E_INVALIDARG, untouched.
   HRESULT GetDictionaries(ORXListPtrORXICfgDictionary& out_dictionaries) const override;
+  // The changes applied to the own domain's expression that the view selects,
+  // with a cut flag each (ORXCfgEffectivityExpressionOperationStacks.cpp).
+  // The outputs are emptied first (entries released); each entity appended
+  // carries one reference, the caller's, also when a later one fails. The
+  // engine expression read for the query, with its operation records, is
+  // deleted before the call returns. S_FALSE when nothing is listed (the
+  // vector form: when the engine reports no stack); no stored expression: E_FAIL.
   HRESULT GetOrderedStackOfOperationHandlers(ORXCfgEffectivityView in_view,
                                              std::vector<ORXListPtrORXICfgPLMEntity>& out_operationHandlers,
                                              std::vector<ORXListValORXBoolean>& out_isCut) const override;

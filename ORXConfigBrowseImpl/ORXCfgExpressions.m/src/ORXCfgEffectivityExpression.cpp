@@ -167,7 +167,9 @@ public:
 // ---- load-time statics ---------------------------------------------------------
 
 ORX_CFG_FILE_NAME_TEXTS()
-ORX_CFG_TRACE_CHANNEL(ORXCfgEffectivityExpression)
+// One channel for the class's source files (the operation stacks' file names it too).
+ORX_CFG_TRACE_SHARED_CHANNEL(ORXCfgEffectivityExpression)
+ORX_CFG_TRACE_CHANNEL_OF(ORXCfgEffectivityExpression)
 
 ORX_DEFINE_CREATE_BOA(ORXICfgEffectivityExpression, ORXCfgEffectivityExpression)
 ORX_DEFINE_CREATE_TIE(ORXICfgPrivateExpression, ORXCfgEffectivityExpression)
@@ -1221,22 +1223,4 @@ HRESULT ORXCfgEffectivityExpression::UnsetDomain(const ORXCfgDiversityDomain& in
   return rc;
 }
 
-// ---- operation stacks -------------------------------------------------------------
-
-HRESULT ORXCfgEffectivityExpression::GetOrderedStackOfOperationHandlers(ORXCfgEffectivityView,
-                                                                        std::vector<ORXListPtrORXICfgPLMEntity>&,
-                                                                        std::vector<ORXListValORXBoolean>&) const {
-  return E_NOTIMPL;
-}
-
-HRESULT ORXCfgEffectivityExpression::GetOrderedStackOfOperationHandlers(ORXCfgEffectivityView,
-                                                                        ORXListPtrORXICfgPLMEntity&,
-                                                                        ORXListValORXBoolean&) const {
-  return E_NOTIMPL;
-}
-
-HRESULT ORXCfgEffectivityExpression::GetOrderedStackOfAppliedChanges(ORXCfgEffectivityView,
-                                                                     ORXListPtrORXICfgPLMEntity&,
-                                                                     ORXListValORXBoolean&) const {
-  return E_NOTIMPL;
-}
+// The operation stacks are in ORXCfgEffectivityExpressionOperationStacks.cpp.
