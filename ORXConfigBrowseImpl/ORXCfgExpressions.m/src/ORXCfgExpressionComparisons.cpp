@@ -129,6 +129,22 @@ HRESULT ListComparison(const Comparisons::Channel& in_channel, const ORXBinary& 
   return rc;
 }
 
+// A pair comparison: the byte answer, 0 before the call; the result is 1
+// for a nonzero byte, or the byte itself when in_byteItself.
+template <class Call>
+HRESULT PairComparison(const Comparisons::Channel& in_channel, const char* in_failureText, bool in_byteItself,
+                       int& io_result, Call in_call) {
+  ORX_CFG_COMPARISON_CHANNEL(in_channel);
+  unsigned char answer = 0;
+  const HRESULT rc = in_call(answer);
+  if (FAILED(rc)) {
+    ORX_CFG_TRACE_ERROR(in_failureText);
+    return rc;
+  }
+  io_result = in_byteItself ? answer : (answer ? 1 : 0);
+  return rc;
+}
+
 const Comparisons::Services& Service() { return Comparisons::Services::Current(); }
 
 }  // namespace
@@ -275,14 +291,9 @@ HRESULT ORXCfgExpressionComparisons::Filter(const Channel& in_channel, Operation
       rc = Fetch(in_channel, other, *other.flt, fetchTexts, compiled);
       if (FAILED(rc)) return rc;
       io_result = 0;
-      unsigned char answer = 0;
-      rc = Service().PairEqual(in_own, compiled, kValid, answer);
-      if (FAILED(rc)) {
-        ORX_CFG_TRACE_ERROR("ERROR : IsEqual Failed.");
-        return rc;
-      }
-      io_result = answer ? 1 : 0;
-      return rc;
+      return PairComparison(in_channel, "ERROR : IsEqual Failed.", false, io_result, [&](unsigned char& out_answer) {
+        return Service().PairEqual(in_own, compiled, kValid, out_answer);
+      });
     }
     case Answer::MoveOn:
       break;
@@ -313,14 +324,11 @@ HRESULT ORXCfgExpressionComparisons::Filter(const Channel& in_channel, Operation
   ORXBinary compiled;
   rc = Fetch(in_channel, other, *other.change, fetchTexts, compiled);
   if (FAILED(rc)) return rc;
-  unsigned char answer = 0;
-  rc = Service().PairIntersect(in_own, compiled, answer, kValid);
-  if (FAILED(rc)) {
-    ORX_CFG_TRACE_ERROR("ERROR :  ORXCfgExpressionComparisonServices::IsIntersect filter vs applicability failed.");
-    return rc;
-  }
-  io_result = answer ? 1 : 0;
-  return rc;
+  return PairComparison(in_channel,
+                        "ERROR :  ORXCfgExpressionComparisonServices::IsIntersect filter vs applicability failed.", false,
+                        io_result, [&](unsigned char& out_answer) {
+                          return Service().PairIntersect(in_own, compiled, out_answer, kValid);
+                        });
 }
 
 // ---- change ----------------------------------------------------------------------
@@ -352,14 +360,10 @@ HRESULT ORXCfgExpressionComparisons::Change(const Channel& in_channel, Operation
     rc = Fetch(in_channel, other, *other.change, {kPrivateFailed, kPrivateNull, "ERROR : GetCompiledBinaryCache failed"},
                compiled);
     if (FAILED(rc)) return rc;
-    unsigned char answer = 0;
-    rc = Service().PairEqual(in_own, compiled, kValid, answer);
-    if (FAILED(rc)) {
-      ORX_CFG_TRACE_ERROR("ERROR : ORXCfgExpressionComparisonServices::IsEqual FAILED");
-      return rc;
-    }
-    io_result = answer;
-    return rc;
+    return PairComparison(in_channel, "ERROR : ORXCfgExpressionComparisonServices::IsEqual FAILED", true, io_result,
+                          [&](unsigned char& out_answer) {
+                            return Service().PairEqual(in_own, compiled, kValid, out_answer);
+                          });
   }
 
   rc = other.AskEffectivity();
@@ -399,14 +403,9 @@ HRESULT ORXCfgExpressionComparisons::Change(const Channel& in_channel, Operation
                  compiled);
       if (FAILED(rc)) return rc;
       // The filter's compiled binary first.
-      unsigned char answer = 0;
-      rc = Service().PairIntersect(compiled, in_own, answer, kValid);
-      if (FAILED(rc)) {
-        ORX_CFG_TRACE_ERROR("ERROR : IsIntersect FAILED.");
-        return rc;
-      }
-      io_result = answer ? 1 : 0;
-      return rc;
+      return PairComparison(in_channel, "ERROR : IsIntersect FAILED.", false, io_result, [&](unsigned char& out_answer) {
+        return Service().PairIntersect(compiled, in_own, out_answer, kValid);
+      });
     }
     case Answer::MoveOn:
       break;
