@@ -65,6 +65,27 @@ public:
 
   // --- Configuration-criteria queries ---------------------------------------
 
+  // Which kinds of criteria (ORXCfgConfigCriteria) the compiled binary uses
+  // for the domain and view: one answer per kind of in_list_int, at its
+  // position (a kind asked twice is answered twice). In a configuration
+  // domain the binary is classified over all contexts, or for the one model
+  // in_model_id names; there a global date (24) counts only when the global
+  // context has one, a contextual date (25) only when the model context has
+  // one, and with a model identifier 24 is never reported. In any other
+  // domain only the global context is classified (25 is never reported) and
+  // a model identifier is refused. Kinds 3 and 31 are variant criteria,
+  // 21/22/23 product states, manufacturing plans and units, 26 milestones,
+  // 4/41/42 Boolean constants (any, TRUE, FALSE; in a configuration domain
+  // from the same classification as the other kinds); every other value
+  // (1, 2, 27 among them) is FALSE.
+  // E_INVALIDARG for an empty in_list_int (out_list_bool untouched) or for a
+  // model identifier outside a configuration domain (out_list_bool empty);
+  // a failing classification passes its code on, out_list_bool holding the
+  // answers given before it. Otherwise the last classification's code.
+  static HRESULT HasConfigCriteria(const ORXBinary& in_compiledBinary, const ORXRawCollint& in_list_int,
+                                   ORXListValORXBoolean& out_list_bool, ORXCfgDiversityDomain in_domain,
+                                   ORXCfgEffectivityView in_view, const ORXPLMID* in_model_id);
+
   // --- Rewriting a binary expression ----------------------------------------
   // Both rewrite a stored binary expression and its dependencies record in
   // place, within a modeler-to-engine context of their own made for the

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "ORXCfgExpressionAdapters.h"
+#include "ORXCfgExpressionComparisons.h"
+#include "ORXCfgExpressionCriteria.h"
 #include "ORXCfgExpressionHelper.h"
 #include "ORXCfgExpressionStoredForms.h"
 #include "ORXCfgFileStatics.h"
@@ -423,28 +425,50 @@ HRESULT ORXCfgChangeExpression::Decouple() {
   return E_NOTIMPL;
 }
 
-// Criteria queries and comparisons are not built yet.
-HRESULT ORXCfgChangeExpression::HasConfigCriteria(const ORXCfgConfigCriteria) const {
+// ---- configuration criteria ----------------------------------------------------
+
+namespace {
+const ORXCfgExpressionComparisons::Channel kChannel = {CfgTrace, CfgTraceBaseName};
+}  // namespace
+
+HRESULT ORXCfgChangeExpression::HasConfigCriteria(const ORXCfgConfigCriteria in_criteria) const {
   ORX_CFG_TRACE_METHOD();
-  return E_NOTIMPL;
+  ORXRawCollint listed;
+  const HRESULT rc = GetConfigCriteria(listed);
+  if (FAILED(rc)) {
+    ORX_CFG_TRACE_ERROR("ERROR : GetConfigCriteria FAILED");
+    return rc;
+  }
+  return ORXCfgExpressionCriteria::Find(listed, in_criteria);
 }
 
-HRESULT ORXCfgChangeExpression::GetConfigCriteria(ORXRawCollint&) const {
+HRESULT ORXCfgChangeExpression::GetConfigCriteria(ORXRawCollint& io_criteria) const {
   ORX_CFG_TRACE_METHOD();
-  return E_NOTIMPL;
+  return ORXCfgExpressionCriteria::GetConfigCriteria(
+      kChannel, [this](ORXBinary& out_compiled) { return GetCompiledBinaryCache(out_compiled); },
+      [](ORXCfgDiversityDomain& out_domain) {
+        out_domain = CfgDomain_ConfigChange;  // whatever its own domain
+        return S_OK;
+      },
+      io_criteria);
 }
 
-HRESULT ORXCfgChangeExpression::IsEqual(const ORXICfgExpressionAnalysis&, int&) const {
+// ---- comparisons -------------------------------------------------------------------
+
+HRESULT ORXCfgChangeExpression::IsEqual(const ORXICfgExpressionAnalysis& in_other, int& out_result) const {
   ORX_CFG_TRACE_METHOD();
-  return E_NOTIMPL;
+  return ORXCfgExpressionComparisons::Change(kChannel, ORXCfgExpressionComparisons::Equal, m_CompiledBinaryCache,
+                                            in_other, out_result);
 }
 
-HRESULT ORXCfgChangeExpression::IsIntersect(const ORXICfgExpressionAnalysis&, int&) const {
+HRESULT ORXCfgChangeExpression::IsIntersect(const ORXICfgExpressionAnalysis& in_other, int& out_result) const {
   ORX_CFG_TRACE_METHOD();
-  return E_NOTIMPL;
+  return ORXCfgExpressionComparisons::Change(kChannel, ORXCfgExpressionComparisons::Intersect, m_CompiledBinaryCache,
+                                            in_other, out_result);
 }
 
-HRESULT ORXCfgChangeExpression::IsIncluding(const ORXICfgExpressionAnalysis&, int&) const {
+HRESULT ORXCfgChangeExpression::IsIncluding(const ORXICfgExpressionAnalysis& in_other, int& out_result) const {
   ORX_CFG_TRACE_METHOD();
-  return E_NOTIMPL;
+  return ORXCfgExpressionComparisons::Change(kChannel, ORXCfgExpressionComparisons::Including, m_CompiledBinaryCache,
+                                            in_other, out_result);
 }

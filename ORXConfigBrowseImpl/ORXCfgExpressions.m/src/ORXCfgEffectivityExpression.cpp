@@ -9,6 +9,8 @@
 #include "ORXCfgConstantsConversion.h"
 #include "ORXCfgEffectivityExpressionHandler.h"
 #include "ORXCfgEngineMapPtr.h"
+#include "ORXCfgExpressionComparisons.h"
+#include "ORXCfgExpressionCriteria.h"
 #include "ORXCfgExpressionHelper.h"
 #include "ORXCfgExpressionStoredForms.h"
 #include "ORXCfgFileStatics.h"
@@ -969,17 +971,54 @@ HRESULT ORXCfgEffectivityExpression::GetXMLExpression(ORXUnicodeString& out_stEx
 
 // ---- comparisons ------------------------------------------------------------------
 
-HRESULT ORXCfgEffectivityExpression::IsEqual(const ORXICfgExpressionAnalysis&, int&) const { return E_NOTIMPL; }
+namespace {
+const ORXCfgExpressionComparisons::Channel kChannel = {CfgTrace, CfgTraceBaseName};
+}  // namespace
 
-HRESULT ORXCfgEffectivityExpression::IsIntersect(const ORXICfgExpressionAnalysis&, int&) const { return E_NOTIMPL; }
+HRESULT ORXCfgEffectivityExpression::IsEqual(const ORXICfgExpressionAnalysis& in_other, int& out_result) const {
+  ORX_CFG_TRACE_METHOD();
+  return ORXCfgExpressionComparisons::Effectivity(kChannel, ORXCfgExpressionComparisons::Equal, m_CompiledBinaryCache,
+                                                  m_View, in_other, out_result);
+}
 
-HRESULT ORXCfgEffectivityExpression::IsIncluding(const ORXICfgExpressionAnalysis&, int&) const { return E_NOTIMPL; }
+HRESULT ORXCfgEffectivityExpression::IsIntersect(const ORXICfgExpressionAnalysis& in_other, int& out_result) const {
+  ORX_CFG_TRACE_METHOD();
+  return ORXCfgExpressionComparisons::Effectivity(kChannel, ORXCfgExpressionComparisons::Intersect,
+                                                  m_CompiledBinaryCache, m_View, in_other, out_result);
+}
+
+HRESULT ORXCfgEffectivityExpression::IsIncluding(const ORXICfgExpressionAnalysis& in_other, int& out_result) const {
+  ORX_CFG_TRACE_METHOD();
+  return ORXCfgExpressionComparisons::Effectivity(kChannel, ORXCfgExpressionComparisons::Including,
+                                                  m_CompiledBinaryCache, m_View, in_other, out_result);
+}
 
 // ---- configuration criteria -------------------------------------------------------
 
-HRESULT ORXCfgEffectivityExpression::GetConfigCriteria(ORXRawCollint&) const { return E_NOTIMPL; }
+HRESULT ORXCfgEffectivityExpression::GetConfigCriteria(ORXRawCollint& io_criteria) const {
+  ORX_CFG_TRACE_METHOD();
+  return ORXCfgExpressionCriteria::GetConfigCriteria(
+      kChannel, [this](ORXBinary& out_compiled) { return GetCompiledBinaryCache(out_compiled); },
+      [this](ORXCfgDiversityDomain& out_domain) { return GetDiversityDomain(out_domain); }, io_criteria);
+}
 
-HRESULT ORXCfgEffectivityExpression::HasConfigCriteria(ORXCfgConfigCriteria) const { return E_NOTIMPL; }
+HRESULT ORXCfgEffectivityExpression::HasConfigCriteria(ORXCfgConfigCriteria in_criteria) const {
+  ORX_CFG_TRACE_METHOD();
+  // The kinds the dump names: 1, 2, 3, 21 to 26 and 31.
+  if (in_criteria <= CfgCriteria_Variant ||
+      (in_criteria >= CfgCriteria_Evolution_ProductState && in_criteria <= CfgCriteria_Evolution_Milestone) ||
+      in_criteria == CfgCriteria_Variant_ConfigFeature)
+    ORX_CFG_TRACE_ENUM("iConfigCriteria", in_criteria, ORXCfgTrace::kConfigCriteria);
+  ORXRawCollint listed;
+  HRESULT rc = GetConfigCriteria(listed);
+  if (FAILED(rc)) {
+    ORX_CFG_TRACE_ERROR("ERROR : GetConfigCriteria FAILED");
+  } else {
+    rc = ORXCfgExpressionCriteria::Find(listed, in_criteria);
+  }
+  ORX_CFG_TRACE_RC(rc);
+  return rc;
+}
 
 // ---- decoupling -------------------------------------------------------------------
 

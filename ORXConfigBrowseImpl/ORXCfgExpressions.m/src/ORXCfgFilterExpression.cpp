@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "ORXCfgExpressionAdapters.h"
+#include "ORXCfgExpressionComparisons.h"
+#include "ORXCfgExpressionCriteria.h"
 #include "ORXCfgExpressionHelper.h"
 #include "ORXCfgExpressionStoredForms.h"
 #include "ORXCfgFileStatics.h"
@@ -372,28 +374,50 @@ HRESULT ORXCfgFilterExpression::Decouple() {
   return E_NOTIMPL;
 }
 
-// Criteria queries and comparisons are not built yet.
-HRESULT ORXCfgFilterExpression::HasConfigCriteria(const ORXCfgConfigCriteria) const {
+// ---- configuration criteria ----------------------------------------------------
+
+namespace {
+const ORXCfgExpressionComparisons::Channel kChannel = {CfgTrace, CfgTraceBaseName};
+}  // namespace
+
+HRESULT ORXCfgFilterExpression::HasConfigCriteria(const ORXCfgConfigCriteria in_criteria) const {
   ORX_CFG_TRACE_METHOD();
-  return E_NOTIMPL;
+  ORXRawCollint listed;
+  const HRESULT rc = GetConfigCriteria(listed);
+  if (FAILED(rc)) {
+    ORX_CFG_TRACE_ERROR("ERROR : GetConfigCriteria FAILED");
+    return rc;
+  }
+  return ORXCfgExpressionCriteria::Find(listed, in_criteria);
 }
 
-HRESULT ORXCfgFilterExpression::GetConfigCriteria(ORXRawCollint&) const {
+HRESULT ORXCfgFilterExpression::GetConfigCriteria(ORXRawCollint& io_criteria) const {
   ORX_CFG_TRACE_METHOD();
-  return E_NOTIMPL;
+  return ORXCfgExpressionCriteria::GetConfigCriteria(
+      kChannel, [this](ORXBinary& out_compiled) { return GetCompiledBinaryCache(out_compiled); },
+      [this](ORXCfgDiversityDomain& out_domain) {
+        out_domain = m_domain;
+        return S_OK;
+      },
+      io_criteria);
 }
 
-HRESULT ORXCfgFilterExpression::IsEqual(const ORXICfgExpressionAnalysis&, int&) const {
+// ---- comparisons -------------------------------------------------------------------
+
+HRESULT ORXCfgFilterExpression::IsEqual(const ORXICfgExpressionAnalysis& in_other, int& out_result) const {
   ORX_CFG_TRACE_METHOD();
-  return E_NOTIMPL;
+  return ORXCfgExpressionComparisons::Filter(kChannel, ORXCfgExpressionComparisons::Equal, m_CompiledBinaryCache,
+                                            in_other, out_result);
 }
 
-HRESULT ORXCfgFilterExpression::IsIntersect(const ORXICfgExpressionAnalysis&, int&) const {
+HRESULT ORXCfgFilterExpression::IsIntersect(const ORXICfgExpressionAnalysis& in_other, int& out_result) const {
   ORX_CFG_TRACE_METHOD();
-  return E_NOTIMPL;
+  return ORXCfgExpressionComparisons::Filter(kChannel, ORXCfgExpressionComparisons::Intersect, m_CompiledBinaryCache,
+                                            in_other, out_result);
 }
 
-HRESULT ORXCfgFilterExpression::IsIncluding(const ORXICfgExpressionAnalysis&, int&) const {
+HRESULT ORXCfgFilterExpression::IsIncluding(const ORXICfgExpressionAnalysis& in_other, int& out_result) const {
   ORX_CFG_TRACE_METHOD();
-  return E_NOTIMPL;
+  return ORXCfgExpressionComparisons::Filter(kChannel, ORXCfgExpressionComparisons::Including, m_CompiledBinaryCache,
+                                            in_other, out_result);
 }

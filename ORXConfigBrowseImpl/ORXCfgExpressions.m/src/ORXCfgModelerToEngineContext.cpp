@@ -722,7 +722,17 @@ HRESULT ORXCfgModelerToEngineContext::AddElements(const ORXListPtrORXBaseUnknown
         ORX_CFG_TRACE_ERROR("GetParentFeature returns null");
         return E_FAIL;
       }
-      return addToKnownModels(*parent);
+      const HRESULT rcAdd = addToKnownModels(*parent);
+      if (FAILED(rcAdd)) return rcAdd;
+      // The usage stands for its option: it gets the option's engine
+      // counterpart, so that a record naming the usage can be converted.
+      ORXICfgConfigurationOptionFeature* pOptionRaw = nullptr;
+      const auto option = SUCCEEDED(usage->GetOptionFeature(pOptionRaw))
+                              ? ORXRefPtr<ORXICfgConfigurationOptionFeature>::Adopt(pOptionRaw)
+                              : ORXRefPtr<ORXICfgConfigurationOptionFeature>();
+      PLMCfgInObject* pOptionEe = nullptr;
+      if (option && Paired(*option, pOptionEe) == S_OK && pOptionEe) RegisterEePccCouple(*usage, *pOptionEe);
+      return rcAdd;
     }
     if (const auto option = QueryAs<ORXICfgConfigurationOptionFeature>(in_entry, IID_ORXICfgConfigurationOptionFeature)) {
       if (HasKind(m_LoadedCriteria, 1)) return S_OK;
