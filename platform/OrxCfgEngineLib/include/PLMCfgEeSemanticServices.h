@@ -28,6 +28,7 @@
 #include "PLMCfgEeExpressionOperation.h"
 #include "PLMCfgEeSemanticOptions.h"
 
+class PLMCfgEeChangeExpression;
 class PLMCfgEeEffectivityExpression;
 class PLMCfgEeMultiModelExpression;
 class PLMCfgInSet;
@@ -90,6 +91,12 @@ public:
   static HRESULT ClassifyAndDecouple(const PLMCfgEeEffectivityExpression& in_expr,
                                      PLMCfgEeEffectivityExpression*& out_evolution,
                                      PLMCfgEeEffectivityExpression*& out_variant,
+                                     const PLMCfgEeSemanticOptions& in_opt = PLMCfgEeSemanticOptions());
+  // The same for a ConfigChange change expression (which has no operation
+  // stack): its parts are change expressions.
+  static HRESULT ClassifyAndDecouple(const PLMCfgEeChangeExpression& in_expr,
+                                     PLMCfgEeChangeExpression*& out_evolution,
+                                     PLMCfgEeChangeExpression*& out_variant,
                                      const PLMCfgEeSemanticOptions& in_opt = PLMCfgEeSemanticOptions());
 
   // Replaces each reference to a named effectivity whose expression is a

@@ -11,8 +11,10 @@
 #include "PLMCfgBinaryFormatObjects.h"
 #include "PLMCfgBioBuffer.h"
 #include "PLMCfgBioBufferOut.h"
+#include "PLMCfgEeChangeExpression.h"
 #include "PLMCfgEeEffectivityExpression.h"
 #include "PLMCfgEeExpression.h"
+#include "PLMCfgEeSemanticServices.h"
 #include "PLMCfgInIntHolder.h"
 #include "PLMCfgInListVal.h"
 #include "PLMCfgInMap.h"
@@ -90,16 +92,27 @@ HRESULT ReportingOutOfMemory(Body&& in_body) {
   }
 }
 
-// The one call into the decision core for the decoupling status: S_OK with
-// both parts (new expressions, the caller's) when the effectivity splits into
-// an evolution and a variant part, S_FALSE when it does not, a failure code
-// when it cannot tell (beyond the decision core's budget, say).
-HRESULT ClassifyForDecoupling(const PLMCfgEeEffectivityExpression& in_effectivity,
-                              PLMCfgEeEffectivityExpression*& out_evolution,
-                              PLMCfgEeEffectivityExpression*& out_variant) {
-  out_evolution = nullptr;
-  out_variant = nullptr;
-  return in_effectivity.classifyAndDecouple(out_evolution, out_variant);
+// The one call into the decision core for the decoupling status of a
+// domain-2 entry: S_OK with both parts (new expressions of the entry's kind,
+// either may be null) when it splits into an evolution and a variant part,
+// S_FALSE when it does not, a failure code when it cannot tell (beyond the
+// decision core's budget, say). Effectivities and changes are classified;
+// E_NOTIMPL for any other kind, which is left unclassified.
+HRESULT ClassifyForDecoupling(const PLMCfgInObject* in_entry, std::unique_ptr<PLMCfgEeExpression>& out_evolution,
+                              std::unique_ptr<PLMCfgEeExpression>& out_variant) {
+  HRESULT hr = E_NOTIMPL;
+  if (const PLMCfgEeEffectivityExpression* effectivity = PLMCfgEeEffectivityExpression::cast(in_entry)) {
+    PLMCfgEeEffectivityExpression *evolution = nullptr, *variant = nullptr;
+    hr = effectivity->classifyAndDecouple(evolution, variant);
+    out_evolution.reset(evolution);
+    out_variant.reset(variant);
+  } else if (const PLMCfgEeChangeExpression* change = PLMCfgEeChangeExpression::cast(in_entry)) {
+    PLMCfgEeChangeExpression *evolution = nullptr, *variant = nullptr;
+    hr = PLMCfgEeSemanticServices::ClassifyAndDecouple(*change, evolution, variant);
+    out_evolution.reset(evolution);
+    out_variant.reset(variant);
+  }
+  return hr;
 }
 
 }  // namespace
@@ -188,29 +201,21 @@ HRESULT PLMCfgBinaryExprParser::Read(PLMCfgBinaryExprData& in_data, PLMCfgInMap*
     MapPtr pMap(pRead);
 
     PLMCfgEffectivityDecouplingStatus status = NotClassified;
-    const PLMCfgEeEffectivityExpression* configChange = nullptr;
     if (pMap->ContainsKey(PLMCfgInIntHolder(kDomainEvolution)) || pMap->ContainsKey(PLMCfgInIntHolder(kDomainVariant))) {
       status = Decoupled;
-    } else {
-      configChange = PLMCfgEeEffectivityExpression::cast(pMap->Get(PLMCfgInIntHolder(kDomainConfigChange)));
-    }
-    if (configChange) {
-      PLMCfgEeEffectivityExpression* evolution = nullptr;
-      PLMCfgEeEffectivityExpression* variant = nullptr;
-      const HRESULT classified = ClassifyForDecoupling(*configChange, evolution, variant);
-      std::unique_ptr<PLMCfgEeEffectivityExpression> keepEvolution(evolution), keepVariant(variant);
+    } else if (const PLMCfgInObject* configChange = pMap->Get(PLMCfgInIntHolder(kDomainConfigChange))) {
+      std::unique_ptr<PLMCfgEeExpression> evolution, variant;
+      const HRESULT classified = ClassifyForDecoupling(configChange, evolution, variant);
       if (classified == S_OK && (evolution || variant)) {
         // A part that constrains nothing is not given: the split holds with
         // the parts there are.
         if (evolution) {
-          evolution->m_domain = kDomainEvolution;
-          hr = pMap->Put(PLMCfgInIntHolder(kDomainEvolution), evolution);
-          if (SUCCEEDED(hr)) keepEvolution.release();
+          hr = pMap->Put(PLMCfgInIntHolder(kDomainEvolution), evolution.get());
+          if (SUCCEEDED(hr)) evolution.release();
         }
         if (SUCCEEDED(hr) && variant) {
-          variant->m_domain = kDomainVariant;
-          hr = pMap->Put(PLMCfgInIntHolder(kDomainVariant), variant);
-          if (SUCCEEDED(hr)) keepVariant.release();
+          hr = pMap->Put(PLMCfgInIntHolder(kDomainVariant), variant.get());
+          if (SUCCEEDED(hr)) variant.release();
         }
         if (FAILED(hr)) return hr;
         status = Decouplable;

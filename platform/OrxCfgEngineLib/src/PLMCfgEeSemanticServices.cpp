@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 
+#include "PLMCfgEeChangeExpression.h"
 #include "PLMCfgEeEffectivity.h"
 #include "PLMCfgEeEffectivityExpression.h"
 #include "PLMCfgEeExpressionContext.h"
@@ -431,15 +432,16 @@ HRESULT PLMCfgEeSemanticServices::ApplyOperation(PLMCfgEeMultiModelExpression& i
   return Assign(io_expr, nc);
 }
 
-HRESULT PLMCfgEeSemanticServices::ClassifyAndDecouple(const PLMCfgEeEffectivityExpression& in_expr,
-                                                      PLMCfgEeEffectivityExpression*& out_evolution,
-                                                      PLMCfgEeEffectivityExpression*& out_variant,
-                                                      const PLMCfgEeSemanticOptions& in_opt) {
-  out_evolution = out_variant = nullptr;
-  if (FAILED(PLMCfgEeNode::CheckDepth(in_expr))) return E_INVALIDARG;
-  std::vector<std::vector<PLMCfgEeExpressionOperation*>> stacks;
-  in_expr.getOperationStack(stacks);
-  if (!stacks.empty() && !stacks[0].empty()) return S_FALSE;
+namespace {
+
+// An effectivity part records the domain it is made for; a change has no such field.
+void MarkDomain(PLMCfgEeEffectivityExpression& io_part, int in_domain) { io_part.m_domain = in_domain; }
+void MarkDomain(PLMCfgEeChangeExpression&, int) {}
+
+// The split of ClassifyAndDecouple, its parts new expressions of in_expr's
+// own kind (Part): S_OK with the parts, S_FALSE when in_expr does not split.
+template <typename Part>
+HRESULT Split(const Part& in_expr, Part*& out_evolution, Part*& out_variant, const PLMCfgEeSemanticOptions& in_opt) {
   PLMCfgEeSemanticUniverse u(true);
   HRESULT hr = u.Collect(in_expr);
   if (FAILED(hr)) return hr;
@@ -480,20 +482,43 @@ HRESULT PLMCfgEeSemanticServices::ClassifyAndDecouple(const PLMCfgEeEffectivityE
   NewCriteria evoCrit, varCrit;
   if (dependsEvo && FAILED(hr = Reconstruct(u, mgr, evo, PLMCfgEeNodeRef(), BddRef(), in_opt, evoCrit))) return hr;
   if (dependsVar && FAILED(hr = Reconstruct(u, mgr, var, PLMCfgEeNodeRef(), BddRef(), in_opt, varCrit))) return hr;
-  std::unique_ptr<PLMCfgEeEffectivityExpression> e, v;
+  std::unique_ptr<Part> e, v;
   if (dependsEvo) {
-    e.reset(new PLMCfgEeEffectivityExpression);
-    e->m_domain = 4;
+    e.reset(new Part);
+    MarkDomain(*e, 4);
     if (FAILED(hr = Assign(*e, evoCrit))) return hr;
   }
   if (dependsVar) {
-    v.reset(new PLMCfgEeEffectivityExpression);
-    v->m_domain = 5;
+    v.reset(new Part);
+    MarkDomain(*v, 5);
     if (FAILED(hr = Assign(*v, varCrit))) return hr;
   }
   out_evolution = e.release();
   out_variant = v.release();
   return S_OK;
+}
+
+}  // namespace
+
+HRESULT PLMCfgEeSemanticServices::ClassifyAndDecouple(const PLMCfgEeEffectivityExpression& in_expr,
+                                                      PLMCfgEeEffectivityExpression*& out_evolution,
+                                                      PLMCfgEeEffectivityExpression*& out_variant,
+                                                      const PLMCfgEeSemanticOptions& in_opt) {
+  out_evolution = out_variant = nullptr;
+  if (FAILED(PLMCfgEeNode::CheckDepth(in_expr))) return E_INVALIDARG;
+  std::vector<std::vector<PLMCfgEeExpressionOperation*>> stacks;
+  in_expr.getOperationStack(stacks);
+  if (!stacks.empty() && !stacks[0].empty()) return S_FALSE;
+  return Split(in_expr, out_evolution, out_variant, in_opt);
+}
+
+HRESULT PLMCfgEeSemanticServices::ClassifyAndDecouple(const PLMCfgEeChangeExpression& in_expr,
+                                                      PLMCfgEeChangeExpression*& out_evolution,
+                                                      PLMCfgEeChangeExpression*& out_variant,
+                                                      const PLMCfgEeSemanticOptions& in_opt) {
+  out_evolution = out_variant = nullptr;
+  if (FAILED(PLMCfgEeNode::CheckDepth(in_expr))) return E_INVALIDARG;
+  return Split(in_expr, out_evolution, out_variant, in_opt);
 }
 
 HRESULT PLMCfgEeSemanticServices::SubstituteReferencedEffsByCriteria(PLMCfgEeMultiModelExpression& io_expr) {

@@ -82,7 +82,8 @@ protected:
     EXPECT_EQ(change->GetCompiledBinaryCache(compiled), S_OK);
     return compiled;
   }
-  // The stored expression read back, compiled in the context it was read in.
+  // The public read (the evolution or variant part of a decouplable
+  // expression), compiled in the context it was read in.
   ORXBinary ReadBack() {
     ORXICfgModelerToEngineContext* pContext = nullptr;
     PLMCfgEeExpression* pExpression = nullptr;
@@ -91,6 +92,12 @@ protected:
     std::unique_ptr<PLMCfgEeExpression> expression(pExpression);
     EXPECT_TRUE(PLMCfgEeChangeExpression::cast(pExpression));
     return expression ? Compiled(*held, *expression, CfgDomain_ConfigChange) : ORXBinary();
+  }
+  // The whole stored expression, as its XML says.
+  ORXBinary Whole() {
+    ORXUnicodeString text;
+    EXPECT_EQ(change->GetXMLExpression(text, 0, nullptr), S_OK);
+    return Expected(text.str());
   }
   std::vector<ORXICfgDictionary*> Dictionaries() const {
     ORXCfgOwnedList<ORXICfgDictionary> dictionaries;
@@ -171,7 +178,9 @@ TEST_F(ChangeExpression, XMLMergesPerModelAndGlobally) {
   ASSERT_EQ(SetXML(nullptr, Change(Global(kStatesAToB))), S_OK);
   const ORXBinary expected = Expected(Change(Global(kStatesAToB) + perModel));
   EXPECT_TRUE(SameConfigurations(Cache(), expected));
-  EXPECT_TRUE(SameConfigurations(ReadBack(), expected));
+  // States and colours factor: the public read gives the evolution part.
+  EXPECT_TRUE(SameConfigurations(
+      ReadBack(), Expected(Change(Global(kStatesAToB) + Context("Car", "<True/>") + Context("Van", "<True/>")))));
 
   // Written whole, the text reads back the same; one model's criteria alone.
   ORXUnicodeString text;
@@ -220,6 +229,43 @@ TEST_F(ChangeExpression, RefusedXMLLeavesTheStoredExpressionAndTheDictionaries) 
   EXPECT_TRUE(text.IsEmpty());
 }
 
+// The public read of a decouplable expression gives its evolution part, or
+// its variant part when the engine derives no evolution part; an expression
+// that does not factor is given whole.
+TEST_F(ChangeExpression, PublicReadGivesThePartOfADecouplableExpression) {
+  struct Row {
+    const char* name;
+    std::string xml;
+    std::string expected;  // the meaning handed out; empty: the whole
+    const char* entry;     // the key the read traces
+  };
+  const std::string statesAndRed = Change(Context("Car", "<And>" + std::string(kStatesAToB) + Color("Red") + "</And>"));
+  const Row rows[] = {
+      {"states and red", statesAndRed, Change(Context("Car", kStatesAToB)), "CfgDomain_ConfigChange_Evolution"},
+      // Red on every model: no evolution criteria, no model left out.
+      {"red everywhere", Change(Global(Color("Red"))), "", "CfgDomain_ConfigChange_Variant"},
+      {"does not factor", Change(Context("Car", "<Or><And>" + std::string(kStatesAToB) + Color("Red") + "</And>" +
+                                                    Color("Blue") + "</Or>")),
+       "", "CfgDomain_ConfigChange"},
+  };
+  for (const Row& row : rows) {
+    change = ORXRefPtr<ORXCfgChangeExpression>::Adopt(new ORXCfgChangeExpression(CfgDomain_ConfigChange));
+    std::unique_ptr<PLMCfgEeExpression> stored = Parse(*context, row.xml);
+    ASSERT_TRUE(stored) << row.name;
+    ASSERT_EQ(change->SetEeExpression(*context, *stored), S_OK) << row.name;
+    CfgTraceCapture capture(kChannel);
+    const ORXBinary read = ReadBack();
+    EXPECT_TRUE(SameConfigurations(read, Expected(row.expected.empty() ? row.xml : row.expected))) << row.name;
+    if (!row.expected.empty()) {
+      EXPECT_FALSE(SameConfigurations(read, Expected(row.xml))) << row.name;
+    }
+    std::vector<std::string> keys;
+    for (const PLMCfgInTraceLine& line : capture.Of(kChannel))
+      if (!line.pieces.empty() && line.pieces[0] == "domain") keys.push_back(line.Text());
+    EXPECT_EQ(keys, std::vector<std::string>{std::string("domain = ") + row.entry}) << row.name;
+  }
+}
+
 TEST_F(ChangeExpression, DevelopAndSimplifyKeepBothHalves) {
   // Evolution and variant criteria on the car: a decouplable expression.
   const std::string xml = Change(Context("Car", "<And>" + std::string(kStatesAToB) + "<Not>" + Color("Blue") +
@@ -233,12 +279,11 @@ TEST_F(ChangeExpression, DevelopAndSimplifyKeepBothHalves) {
   for (bool develop : {true, false}) {
     ASSERT_EQ(develop ? change->Develop() : change->Simplify(), S_OK);
     EXPECT_TRUE(SameConfigurations(Cache(), whole)) << develop;
-    EXPECT_TRUE(SameConfigurations(ReadBack(), whole)) << develop;
     EXPECT_FALSE(SameConfigurations(Cache(), evolutionHalf)) << develop;
     EXPECT_FALSE(SameConfigurations(Cache(), variantHalf)) << develop;
-    ORXUnicodeString text;
-    ASSERT_EQ(change->GetXMLExpression(text, 0, nullptr), S_OK);
-    EXPECT_TRUE(SameConfigurations(Expected(text.str()), whole)) << text.str();
+    EXPECT_TRUE(SameConfigurations(Whole(), whole)) << develop;
+    // Still decouplable: the public read gives its evolution half.
+    EXPECT_TRUE(SameConfigurations(ReadBack(), evolutionHalf)) << develop;
   }
 }
 
@@ -264,7 +309,7 @@ TEST_F(ChangeExpression, StoreRefusesOtherExpressionsAndChangesNothing) {
 
   EXPECT_EQ(Cache(), before);
   EXPECT_EQ(Dictionaries(), std::vector<ORXICfgDictionary*>{Car()});
-  EXPECT_TRUE(SameConfigurations(ReadBack(), Expected(Change(Context("Car", Color("Red"))))));
+  EXPECT_TRUE(SameConfigurations(Whole(), Expected(Change(Context("Car", Color("Red"))))));
 }
 
 }  // namespace

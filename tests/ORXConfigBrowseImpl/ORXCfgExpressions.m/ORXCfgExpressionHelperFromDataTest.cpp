@@ -143,6 +143,9 @@ TEST_F(FromData, EachTagMakesItsObjectWithTheStoredForms) {
       EXPECT_EQ(filter->getModel(), Model(*bike));
       ASSERT_EQ(filter->getSelections().size(), 1u);
       EXPECT_EQ(filter->getSelections()[0].option, Engine<PLMCfgEeDicoObject>(*red));
+    } else if (row.kind == Kind::Change) {
+      // Red on Bike factors into Bike and Red: a change's read gives the evolution part.
+      EXPECT_TRUE(ReadsAs(*expression, [](const kernel_test::Config& c) { return kernel_test::On(c, "Bike"); }));
     } else {
       EXPECT_TRUE(ReadsAs(*expression, RedOnBike)) << row.name;
     }

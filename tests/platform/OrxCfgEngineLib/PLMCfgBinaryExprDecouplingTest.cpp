@@ -1,7 +1,7 @@
 // The decoupling-aware read of a binary expression: a domain-2 effectivity
-// that factors into evolution x variant is given with its two parts under 4
-// and 5 (status 2); one that does not factor stays as written (status 3); a
-// map that holds 4 or 5 is decoupled already (status 1). Parts are checked
+// or change that factors into evolution x variant is given with its two
+// parts under 4 and 5 (status 2); one that does not factor stays as written
+// (status 3); a map that holds 4 or 5 is decoupled already (status 1). Parts are checked
 // against the meaning of docs/engine.md by enumerating every configuration.
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "PLMCfgBinaryExprParser.h"
 #include "PLMCfgBioBuffer.h"
 #include "PLMCfgBioBufferOut.h"
+#include "PLMCfgEeChangeExpression.h"
 #include "PLMCfgEeRefuseEvolutionReviewer.h"
 #include "PLMCfgEeRefuseVariantReviewer.h"
 #include "PLMCfgEeSemanticWorld.h"
@@ -306,6 +307,82 @@ TEST_F(Decoupling, AMapHoldingAPartIsDecoupledAndReadAsWritten) {
     // Stored parts are no derived ones: they stay.
     EXPECT_EQ(S_FALSE, P::RemoveDerivedParts(*r.map, r.status));
     EXPECT_EQ(domains, r.Domains());
+  }
+}
+
+// A change under domain 2 is classified as an effectivity is; its parts are
+// changes. Deleting them gives back the bytes that were written.
+TEST_F(Decoupling, AChangeIsSplitIntoChanges) {
+  typedef std::function<void(PLMCfgEeChangeExpression&)> FillChange;
+  struct Case {
+    const char* what;
+    FillChange fill;
+    P::PLMCfgEffectivityDecouplingStatus status;
+  };
+  const std::vector<Case> cases = {
+      {"a product of atoms",
+       [&](PLMCfgEeChangeExpression& c) {
+         c.setModelCriteria(*w.models[0], And(Or(Color(0), Color(1)), And(Units(4), States(1))));
+       },
+       P::Decouplable},
+      {"global date, per-model criteria, tree and milestones",
+       [&](PLMCfgEeChangeExpression& c) {
+         c.setGlobalCriteria(Dates(100));
+         c.setModelCriteria(*w.models[0], And(Extra(0), Not(Extra(1))));
+         c.setModelCriteria(*w.models[1], And(Color(2), Or(Plan(1), Milestone(2))));
+       },
+       P::Decouplable},
+      {"variant only, on every model", [&](PLMCfgEeChangeExpression& c) { c.setGlobalCriteria(Color(0)); },
+       P::Decouplable},
+      {"(Red and units 4..) or (Blue and units below 4)",
+       [&](PLMCfgEeChangeExpression& c) {
+         c.setModelCriteria(*w.models[0], Or(And(Color(0), Units(4)), And(Color(2), Not(Units(4)))));
+       },
+       P::Undecouplable},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* change = new PLMCfgEeChangeExpression;
+    c.fill(*change);
+    Read r;
+    std::vector<std::string> written;
+    WriteAndRead({{2, change}}, r, &written);
+    ASSERT_EQ(c.status, r.status);
+    const PLMCfgEeExpression* whole = PLMCfgEeChangeExpression::cast(r.map->Get(PLMCfgInIntHolder(2)));
+    ASSERT_NE(nullptr, whole);
+    EXPECT_EQ(written[0], whole->toString().str());
+    const std::vector<int> domains = r.Domains();
+    if (c.status == P::Undecouplable) {
+      EXPECT_EQ((std::vector<int>{2}), domains);
+      continue;
+    }
+    ASSERT_TRUE(domains == (std::vector<int>{2, 4}) || domains == (std::vector<int>{2, 5}) ||
+                domains == (std::vector<int>{2, 4, 5}));
+    const std::vector<bool> e = Table(*whole);
+    std::vector<bool> conjunction(w.configs.size(), true);
+    PLMCfgInString why;
+    PLMCfgEeRefuseVariantReviewer noVariant;
+    PLMCfgEeRefuseEvolutionReviewer noEvolution;
+    for (int d : {4, 5}) {
+      const PLMCfgInObject* entry = r.map->Get(PLMCfgInIntHolder(d));
+      if (!entry) continue;
+      const PLMCfgEeChangeExpression* part = PLMCfgEeChangeExpression::cast(entry);
+      ASSERT_NE(nullptr, part) << d;
+      const std::vector<bool> table = Table(*part);
+      conjunction = AndOf(conjunction, table);
+      EXPECT_EQ("", w.Diff(d == 4 ? w.ExistsVariant(e) : w.ExistsEvolution(e), table)) << part->toString().str();
+      EXPECT_EQ(S_OK, (d == 4 ? static_cast<PLMCfgEeReviewer&>(noVariant) : noEvolution).checkExpression(*part, why))
+          << why.str() << ": " << part->toString().str();
+    }
+    EXPECT_EQ("", w.Diff(e, conjunction));
+    EXPECT_EQ(domains, DomainsForDecoupling(r));
+
+    EXPECT_EQ(S_OK, P::RemoveDerivedParts(*r.map, r.status));
+    EXPECT_EQ((std::vector<int>{2}), r.Domains());
+    PLMCfgBinaryExprData none;
+    PLMCfgBioBufferOut again;
+    ASSERT_EQ(S_OK, P::Write(*r.map, none, again, 1));
+    EXPECT_EQ(r.bytes, std::vector<unsigned char>(again.GetData(), again.GetData() + again.GetSize()));
   }
 }
 
