@@ -16,8 +16,10 @@
 #include "ORXResult.h"
 #include "ORXUnicodeString.h"
 #include "PLMCfgBinaryExprParser.h"
+#include "PLMCfgEeFilterExpression.h"
 
 class ORXCfgDependencies;
+class ORXICfgFilterExpression;
 class ORXICfgPrivateExpression;
 class ORXICfgModelerToEngineContext;
 class ORXICfgPrivateExpression;
@@ -188,6 +190,17 @@ public:
   // --- Composition matrix ----------------------------------------------------
 
   // --- Filter generation from criteria --------------------------------------
+
+  // A new filter expression of domain 2 on the model of in_pDictionary that
+  // selects the options of the option-feature usages in_criteria with
+  // in_mode, as the engine generates it; one reference for the caller.
+  // in_view is not read. A failure before the filter is made leaves the
+  // output as it was passed; a later one leaves it null.
+  static HRESULT GenerateFilterExpressionFromListCriterii(ORXICfgDictionary* const& in_pDictionary,
+                                                          const ORXListPtrORXICfgPLMEntity& in_criteria,
+                                                          ORXICfgFilterExpression*& out_pFilterExpression,
+                                                          PLMCfgEeFilterExpression::SELECTION_MODE in_mode,
+                                                          ORXCfgEffectivityView in_view);
 
   // --- Review ----------------------------------------------------------------
 
