@@ -19,6 +19,8 @@
 #include "PLMCfgEeFilterExpression.h"
 
 class ORXCfgDependencies;
+class ORXICfgEffectivityExpression;
+class ORXICfgExpressionTransaction;
 class ORXICfgFilterExpression;
 class ORXICfgPrivateExpression;
 class ORXICfgModelerToEngineContext;
@@ -188,6 +190,21 @@ public:
                                                                     ORXBinary& io_compiledBinary);
 
   // --- Composition matrix ----------------------------------------------------
+
+  // The effectivity carried up the composition of its models: from the
+  // models of in_effectivity (its valid dictionaries to propagate, or
+  // in_pDictionary alone, which must be one of them), through their parent
+  // models up to those that have none, with the composition rules and builds
+  // of every model met. The output is a new effectivity of domain 2 (engine
+  // view 3) holding the criteria of those top models that the composition
+  // derives from the input, one reference for the caller; it is null on
+  // every failure. With in_pTransaction the models are added to its context,
+  // which outlives the call; without one the call makes its own context.
+  // 0x80090124 when in_pDictionary is none of the effectivity's models.
+  static HRESULT GetEffectivityExpressionByCompositionMatrix(const ORXICfgEffectivityExpression& in_effectivity,
+                                                             ORXICfgEffectivityExpression*& out_pEffectivity,
+                                                             ORXICfgDictionary* in_pDictionary,
+                                                             ORXICfgExpressionTransaction* in_pTransaction);
 
   // --- Filter generation from criteria --------------------------------------
 

@@ -59,7 +59,7 @@ class PLMCfgInMap;
 
 class ORXCfgModelCriteriaCompositionCache {
 public:
-  explicit ORXCfgModelCriteriaCompositionCache(PLMCfgEeExpressionContext& io_context,
+  explicit ORXCfgModelCriteriaCompositionCache(const PLMCfgEeExpressionContext& in_context,
                                                const PLMCfgEeSemanticOptions& in_opt = PLMCfgEeSemanticOptions());
   ~ORXCfgModelCriteriaCompositionCache();
   ORXCfgModelCriteriaCompositionCache(const ORXCfgModelCriteriaCompositionCache&) = delete;
@@ -80,7 +80,7 @@ public:
   struct Rule;  // a parsed rule (internal)
 
 private:
-  PLMCfgEeExpressionContext& m_context;
+  const PLMCfgEeExpressionContext& m_context;
   PLMCfgEeSemanticOptions m_opt;
   std::map<PLMCfgInGuid, std::vector<std::shared_ptr<Rule>>> m_rules;  // per model
   std::map<PLMCfgInGuid, std::vector<int>> m_builds;                   // per model

@@ -272,9 +272,9 @@ HRESULT HeldModels(const PLMCfgEeExpressionContext& in_ctx, const PLMCfgInList& 
 
 }  // namespace
 
-ORXCfgModelCriteriaCompositionCache::ORXCfgModelCriteriaCompositionCache(PLMCfgEeExpressionContext& io_context,
+ORXCfgModelCriteriaCompositionCache::ORXCfgModelCriteriaCompositionCache(const PLMCfgEeExpressionContext& in_context,
                                                                          const PLMCfgEeSemanticOptions& in_opt)
-    : m_context(io_context), m_opt(in_opt) {}
+    : m_context(in_context), m_opt(in_opt) {}
 
 ORXCfgModelCriteriaCompositionCache::~ORXCfgModelCriteriaCompositionCache() = default;
 
