@@ -4,18 +4,22 @@
 // changes created through the expression factory, reached by its late type
 // as other modules reach it. Each call's result code is printed; the first
 // failing call ends the run (main prints its one error line).
+#include <algorithm>
 #include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "ORXCfgEffectivityExpression.h"
+#include "ORXCfgExpressionHelper.h"
 #include "ORXCfgExpressionFactory.h"
 #include "ORXCfgExpressionTransactionFactory.h"
 #include "ORXCfgMemSession.h"
+#include "ORXCfgProductConfigurationExpression.h"
 #include "ORXCfgXMLContentError.h"
 #include "ORXICfgChangeExpression.h"
 #include "ORXICfgEffectivityExpression.h"
+#include "ORXICfgExpressionAnalysis.h"
 #include "ORXICfgExpressionTransaction.h"
 #include "ORXICfgFilterExpression.h"
 #include "ORXICfgModelerToEngineContext.h"
@@ -41,27 +45,32 @@ void Report(HRESULT in_rc, const std::string& in_step, const std::string& in_cal
   throw Failure(in_step, what);
 }
 
-// The models that an expression text names (its HolderName attributes), in
-// the text's order: the dictionaries whose criteria it sets.
-ORXListPtrORXICfgDictionary HolderModels(ORXCfgMemSession& in_session, const std::string& in_xml,
+// The models that an expression text names (its HolderName attributes), each
+// once, in the text's order: the dictionaries whose criteria it sets.
+std::vector<ORXCfgMemModel*> NamedModels(ORXCfgMemSession& in_session, const std::string& in_xml,
                                          const fs::path& in_file, const std::string& in_step) {
   static const std::regex holder("HolderName=\"([^\"]*)\"");
-  ORXListPtrORXICfgDictionary models;
+  std::vector<ORXCfgMemModel*> models;
   for (std::sregex_iterator m(in_xml.begin(), in_xml.end(), holder), end; m != end; ++m) {
     ORXCfgMemModel* pModel = in_session.FindModel(ORXUnicodeString((*m)[1].str()));
     if (!pModel) throw Failure(in_step, in_file.string() + ": no model \"" + (*m)[1].str() + "\" in the modeler");
-    bool listed = false;
-    for (int i = 1; i <= models.Size(); ++i) listed = listed || models[i] == pModel;
-    if (!listed) models.Append(pModel);
+    if (std::find(models.begin(), models.end(), pModel) == models.end()) models.push_back(pModel);
   }
   return models;
 }
 
+ORXListPtrORXICfgDictionary HolderModels(ORXCfgMemSession& in_session, const std::string& in_xml,
+                                         const fs::path& in_file, const std::string& in_step) {
+  ORXListPtrORXICfgDictionary list;
+  for (ORXCfgMemModel* pModel : NamedModels(in_session, in_xml, in_file, in_step)) list.Append(pModel);
+  return list;
+}
+
 // The one model of a filter or change text; null when it names none.
-const ORXICfgDictionary* HolderModel(ORXCfgMemSession& in_session, const std::string& in_xml, const fs::path& in_file,
-                                     const std::string& in_step) {
-  const ORXListPtrORXICfgDictionary models = HolderModels(in_session, in_xml, in_file, in_step);
-  return models.Size() ? models[1] : nullptr;
+ORXCfgMemModel* HolderModel(ORXCfgMemSession& in_session, const std::string& in_xml, const fs::path& in_file,
+                            const std::string& in_step) {
+  const std::vector<ORXCfgMemModel*> models = NamedModels(in_session, in_xml, in_file, in_step);
+  return models.empty() ? nullptr : models.front();
 }
 
 template <class Itf>
@@ -110,6 +119,73 @@ std::string XmlOf(const ORXICfgEffectivityExpression& in_expression, const std::
                                         ORXICfgEffectivityExpression::NO_CRITERIA_FILTER, 0, nullptr, nullptr),
          in_step, in_call);
   return xml.str();
+}
+
+// A product configuration of the modeler from a filter's text: the model it
+// names, its product state (the Single of its ProductState series) and the
+// options selected by User, Default or Rule; its stored forms are the filter
+// object's, as the modeler would keep them for a configuration.
+ORXCfgMemProductConfiguration* MakeConfiguration(ORXCfgMemSession& in_session, const ORXICfgFilterExpression& in_filter,
+                                                 const std::string& in_xml, const fs::path& in_file,
+                                                 const std::string& in_step) {
+  static const std::regex state("<SerialSeries Type=\"ProductState\"[^>]*>\\s*<Single Name=\"([^\"]*)\" Revision=\"([^\"]*)\"");
+  static const std::regex option("<Feature Type=\"ConfigFeature\" Name=\"([^\"]*)\">\\s*<Feature Type=\"ConfigFeature\" "
+                                 "Name=\"([^\"]*)\" SelectedBy=\"(User|Default|Rule)\"");
+  auto fail = [&](const std::string& in_what) { return Failure(in_step, in_file.string() + ": " + in_what); };
+  ORXCfgMemModel* const pModel = HolderModel(in_session, in_xml, in_file, in_step);
+  if (!pModel) throw fail("no model named");
+  std::smatch m;
+  if (!std::regex_search(in_xml, m, state)) throw fail("no product state selected");
+  ORXCfgMemProductState* pState = nullptr;
+  for (ORXCfgMemProductState* s : pModel->m_states)
+    if (s->Name().str() == m[1].str() && s->m_revision.str() == m[2].str()) pState = s;
+  if (!pState) throw fail("no product state " + m[1].str() + " " + m[2].str());
+  ORXCfgMemProductConfiguration* pConf = nullptr;
+  Report(in_session.AddProductConfiguration("PC-1", ORXPLMID("plm:pc-1"), *pModel, *pState, pConf), in_step,
+         "AddProductConfiguration (PC-1)");
+  for (std::sregex_iterator o(in_xml.begin(), in_xml.end(), option), end; o != end; ++o) {
+    ORXCfgMemOptionUsage* pUsage = nullptr;
+    for (ORXCfgMemFeature* f : pModel->m_features)
+      if (f->Name().str() == (*o)[1].str())
+        for (ORXCfgMemOptionUsage* u : f->m_optionUsages)
+          if (u->Name().str() == (*o)[2].str()) pUsage = u;
+    if (!pUsage) throw fail("no option " + (*o)[1].str() + "." + (*o)[2].str());
+    const std::string by = (*o)[3].str();
+    pConf->m_selected[by == "User" ? 0 : by == "Default" ? 1 : 2].push_back(pUsage);
+  }
+  ORXRefPtr<ORXICfgPrivateExpression> stored;
+  Report(const_cast<ORXICfgFilterExpression&>(in_filter).QueryInterface(IID_ORXICfgPrivateExpression,
+                                                                       getter_AddRefs(stored)),
+         in_step, "QueryInterface (ORXICfgPrivateExpression of the filter)");
+  ORXCfgDependencies dependencies;  // the filter's, with references: released on every way out
+  const struct Release {
+    ORXCfgDependencies& held;
+    ~Release() { held.Reset(); }
+  } release{dependencies};
+  Report(ORXCfgExpressionHelper::ComputeExpressionData(*stored, pConf->m_expression.m_binary, dependencies, 0), in_step,
+         "ComputeExpressionData (the filter's binary expression)");
+  Report(stored->GetCompiledBinaryCache(pConf->m_expression.m_compiled), in_step,
+         "GetCompiledBinaryCache (the filter's compiled binary)");
+  return pConf;
+}
+
+// One comparison's line: the operation, the pair, the code and the answer.
+void Compare(const char* in_operation, const ORXBaseUnknown& in_a, const std::string& in_aLabel,
+             const ORXBaseUnknown& in_b, const std::string& in_bLabel, const std::string& in_step) {
+  ORXRefPtr<ORXICfgExpressionAnalysis> a, b;
+  const std::string call = std::string(in_operation) + " (" + in_aLabel + ", " + in_bLabel + ")";
+  HRESULT rc = const_cast<ORXBaseUnknown&>(in_a).QueryInterface(IID_ORXICfgExpressionAnalysis, getter_AddRefs(a));
+  if (SUCCEEDED(rc))
+    rc = const_cast<ORXBaseUnknown&>(in_b).QueryInterface(IID_ORXICfgExpressionAnalysis, getter_AddRefs(b));
+  if (SUCCEEDED(rc) && (!a || !b)) rc = E_NOINTERFACE;
+  int answer = -1;
+  if (SUCCEEDED(rc)) {
+    const std::string op = in_operation;
+    rc = op == "IsEqual" ? a->IsEqual(*b, answer) : op == "IsIncluding" ? a->IsIncluding(*b, answer)
+                                                                           : a->IsIntersect(*b, answer);
+  }
+  if (FAILED(rc)) Report(rc, in_step, call);
+  std::printf("  %s: %s, %s\n", call.c_str(), CodeText(rc).c_str(), answer == 1 ? "yes" : answer == 0 ? "no" : "?");
 }
 
 }  // namespace
@@ -249,6 +325,64 @@ void RunFirstRoad(const fs::path& in_data, int in_firstStep) {
     std::printf("  decouplable into the domains%s\n", parts.c_str());
     Report(expression->Decouple(), step, "Decouple (mixed)");
     PrintIndented(XmlOf(*mixed.expression, step, "GetXMLExpression (mixed, the whole, after decoupling)"), "    ");
+  }
+
+  // A product configuration of the modeler, made from the filter's
+  // selection: the model, its product state and the options selected, with
+  // the filter's stored forms. Its expression is the configuration read as
+  // a filter.
+  step = "step " + std::to_string(number) + " (product configuration)";
+  Step(number++, "make a product configuration from the filter and its expression");
+  ORXRefPtr<ORXCfgProductConfigurationExpression> configuration;
+  {
+    const fs::path file = in_data / "firstroad" / "filter.xml";
+    ORXCfgMemProductConfiguration* pConf = MakeConfiguration(*session, *filter, ReadFile(file, step), file, step);
+    configuration = Adopted(new ORXCfgProductConfigurationExpression(CfgDomain_ConfigChange, pConf));
+    Report(configuration->GetConsistencyStatus(), step, "ORXCfgProductConfigurationExpression (PC-1)");
+    ORXUnicodeString written;
+    ORXCfgOwnedList<ORXICfgPLMEntity> entities;
+    Report(configuration->GetXMLExpression(written, entities.list, 0), step, "GetXMLExpression (PC-1)");
+    PrintIndented(written.str(), "    ");
+  }
+
+  // Equal, including, intersecting: between the effectivities (each one
+  // also with itself read back from its XML output), and across kinds where
+  // the objects compare (docs/expression-comparisons.md): a filter or a
+  // product configuration intersects an effectivity or a change, a filter
+  // equals a product configuration, a change equals a change.
+  step = "step " + std::to_string(number) + " (comparisons)";
+  Step(number++, "compare the expressions");
+  std::vector<Effectivity> compared;
+  for (const Effectivity& e : effectivities) compared.push_back(e);
+  compared.push_back(mixed);
+  for (size_t i = 0; i < compared.size(); ++i)
+    for (size_t j = i + 1; j < compared.size(); ++j) {
+      const Effectivity &a = compared[i], &b = compared[j];
+      Compare("IsEqual", *a.expression, a.label, *b.expression, b.label, step);
+      Compare("IsIncluding", *a.expression, a.label, *b.expression, b.label, step);
+      Compare("IsIncluding", *b.expression, b.label, *a.expression, a.label, step);
+      Compare("IsIntersect", *a.expression, a.label, *b.expression, b.label, step);
+    }
+  for (const Effectivity& e : compared) {
+    const std::string xml = XmlOf(*e.expression, step, "GetXMLExpression (" + e.label + ")");
+    ORXCfgXMLContentError error;
+    ORXICfgEffectivityExpression* pNew = nullptr;
+    const HRESULT rc = factory->CreateEffectivityExpression(CfgDomain_ConfigChange, ORXUnicodeString(xml), "", e.models,
+                                                            ORXListPtrORXICfgFilterable(), error, pNew,
+                                                            transaction.get());
+    ORXRefPtr<ORXICfgEffectivityExpression> readBack = Adopted(pNew);
+    Report(rc, step, "CreateEffectivityExpression (" + e.label + " read back)", &error);
+    Compare("IsEqual", *e.expression, e.label, *readBack, e.label + " read back", step);
+  }
+  for (const Effectivity& e : compared) {
+    Compare("IsIntersect", *filter, "filter", *e.expression, e.label, step);
+    Compare("IsIntersect", *configuration, "PC-1", *e.expression, e.label, step);
+  }
+  Compare("IsEqual", *filter, "filter", *configuration, "PC-1", step);
+  for (size_t i = 0; i < changes.size(); ++i) {
+    Compare("IsIntersect", *filter, "filter", *changes[i].second, changes[i].first, step);
+    for (size_t j = i + 1; j < changes.size(); ++j)
+      Compare("IsEqual", *changes[i].second, changes[i].first, *changes[j].second, changes[j].first, step);
   }
 
   Report(factory->SetExpressionTransaction(nullptr), step, "SetExpressionTransaction (none)");

@@ -314,7 +314,11 @@ TEST(ExampleWalkthrough, RunsOnTheSecondDataFolder) {
 
 // The first road on each shipped folder: the modeler loaded, the factory
 // reached by its late type, every expression created from XML within the
-// transaction, each call answering S_OK, in the order of the steps.
+// transaction, each call answering S_OK, in the order of the steps; the
+// comparisons answer what the models mean (a narrower effectivity included,
+// other models' expressions disjoint, an expression equal to itself read back
+// from its XML, the product configuration equal to the filter it was made
+// from).
 TEST(ExampleWalkthrough, RunsTheFirstRoadOnBothFolders) {
   struct Row {
     fs::path data;
@@ -335,7 +339,16 @@ TEST(ExampleWalkthrough, RunsTheFirstRoadOnBothFolders) {
         "-- effectivity LadderRack --", "          <Change Name=\"ECO-2\"/>",
         "== Step 12: decouple a mixed effectivity ==", "  CreateEffectivityExpression (mixed): S_OK",
         "  AreEvolutionAndVariantMixed (mixed): S_FALSE", "  decouplable into the domains 4 5", "  Decouple (mixed): S_OK",
-        "Walk-through complete."}},
+        "== Step 13: make a product configuration from the filter and its expression ==",
+        "  ORXCfgProductConfigurationExpression (PC-1): S_OK", "  GetXMLExpression (PC-1): S_OK",
+        "            <Feature Type=\"ConfigFeature\" Name=\"Blue\" SelectedBy=\"User\"/>",
+        "== Step 14: compare the expressions ==", "  IsIntersect (BodyPanel, Sunroof): S_OK, yes",
+        "  IsIntersect (BodyPanel, LadderRack): S_OK, yes", "  IsIncluding (BodyPanel, mixed): S_OK, yes",
+        "  IsIncluding (mixed, BodyPanel): S_OK, no", "  IsIntersect (Sunroof, LadderRack): S_OK, no",
+        "  IsEqual (BodyPanel, BodyPanel read back): S_OK, yes", "  IsEqual (mixed, mixed read back): S_OK, yes",
+        "  IsIntersect (filter, BodyPanel): S_OK, yes", "  IsIntersect (filter, mixed): S_OK, no",
+        "  IsIntersect (PC-1, mixed): S_OK, no", "  IsEqual (filter, PC-1): S_OK, yes",
+        "  IsIntersect (filter, ECO-1): S_OK, no", "  IsEqual (ECO-1, ECO-2): S_OK, no", "Walk-through complete."}},
       {kBicycle,
        {"== Step 7: load the in-memory modeler ==", "  LoadModelXML (models/EBike.xml): S_OK",
         "  GetExpressionFactory (ORXCfgExpressionFactoryImpl_LT): S_OK", "  AddChange (CHG-11): S_OK",
@@ -344,7 +357,11 @@ TEST(ExampleWalkthrough, RunsTheFirstRoadOnBothFolders) {
         "-- effectivity ShortFork --", "            <Single Name=\"Bike\" Revision=\"A\"/>",
         "== Step 12: decouple a mixed effectivity ==", "  CreateEffectivityExpression (mixed): S_OK",
         "  AreEvolutionAndVariantMixed (mixed): S_FALSE", "  decouplable into the domains 4 5", "  Decouple (mixed): S_OK",
-        "Walk-through complete."}},
+        "  ORXCfgProductConfigurationExpression (PC-1): S_OK", "  IsIncluding (Lights, BigBattery): S_OK, yes",
+        "  IsIncluding (BigBattery, Lights): S_OK, no", "  IsIncluding (Lights, mixed): S_OK, yes",
+        "  IsIntersect (ShortFork, mixed): S_OK, no", "  IsIntersect (filter, ShortFork): S_OK, yes",
+        "  IsIntersect (PC-1, BigBattery): S_OK, no", "  IsEqual (filter, PC-1): S_OK, yes",
+        "  IsIntersect (filter, CHG-10): S_OK, no", "Walk-through complete."}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.data.string());
