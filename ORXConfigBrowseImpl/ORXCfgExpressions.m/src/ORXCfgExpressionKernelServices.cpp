@@ -484,7 +484,7 @@ HRESULT ORXCfgExpressionKernelServices::convertUUIDsToDicoObject(const std::vect
   for (auto cit = in_uuids.begin(); cit != in_uuids.end(); ++cit) {
     ORX_CFG_TRACE_TEXT("(*cit)", *cit);
     PLMCfgInGuid guid;
-    rc = PLMCfgConversionServices::ConvertStringToGuid(PLMCfgInString(*cit), guid);
+    rc = PLMCfgConversionServices::ConvertStringToGuid(cit->str().data(), cit->str().size(), guid);
     if (FAILED(rc)) {
       ORX_CFG_TRACE_ERROR("ERROR: ConvertStringToGuid FAILED !");
       break;

@@ -33,6 +33,8 @@ public:
   static HRESULT ConvertGuidToString(const PLMCfgInGuid& in_guid, PLMCfgInString& out_text);
   // out_guid becomes the identifier written in in_text.
   static HRESULT ConvertStringToGuid(const PLMCfgInString& in_text, PLMCfgInGuid& out_guid);
+  // The same from in_bytes bytes of text (null gives E_INVALIDARG).
+  static HRESULT ConvertStringToGuid(const char* in_text, size_t in_bytes, PLMCfgInGuid& out_guid);
 
   // out_text becomes the base64 text of all the buffer's bytes (the cursor
   // is neither used nor moved).

@@ -210,6 +210,9 @@ class PLMCfgEeOptionNode : public PLMCfgEeNode {
 public:
   // in_option must be a PLMCfgEeSelectionValue or a PLMCfgEeCatOptionVar; E_INVALIDARG otherwise (out null).
   static HRESULT Make(PLMCfgEeDicoObject& in_option, PLMCfgEeNodeRef& out_node);
+  // The feature the node of in_option would have (null when in_option is no
+  // option), and whether it is exclusive, without making the node.
+  static PLMCfgEeDicoObject* FeatureOf(PLMCfgEeDicoObject& in_option, bool* out_exclusive = nullptr);
   ~PLMCfgEeOptionNode() override;
   Kind getKind() const override { return NODE_OPTION; }
   PLMCfgEeNodeRef clone() const override;

@@ -27,8 +27,6 @@ int Base64Value(char c) {
   return -1;
 }
 
-bool IsDashPosition(size_t i) { return i == 8 || i == 13 || i == 18 || i == 23; }
-
 }  // namespace
 
 HRESULT PLMCfgConversionServices::ConvertGuidToString(const PLMCfgInGuid& in_guid, PLMCfgInString& out_text) {
@@ -45,23 +43,23 @@ HRESULT PLMCfgConversionServices::ConvertGuidToString(const PLMCfgInGuid& in_gui
 }
 
 HRESULT PLMCfgConversionServices::ConvertStringToGuid(const PLMCfgInString& in_text, PLMCfgInGuid& out_guid) {
-  const std::string& text = in_text.str();
-  if (text.size() != 36) return E_INVALIDARG;
+  return ConvertStringToGuid(in_text.str().data(), in_text.str().size(), out_guid);
+}
+
+HRESULT PLMCfgConversionServices::ConvertStringToGuid(const char* in_text, size_t in_bytes, PLMCfgInGuid& out_guid) {
+  // Byte k of the identifier is written at kDigitAt[k] and the next place.
+  static const unsigned char kDigitAt[PLMCfgInGuid::Size] = {0,  2,  4,  6,  9,  11, 14, 16,
+                                                             19, 21, 24, 26, 28, 30, 32, 34};
+  if (!in_text || in_bytes != 36 || in_text[8] != '-' || in_text[13] != '-' || in_text[18] != '-' ||
+      in_text[23] != '-')
+    return E_INVALIDARG;
   unsigned char bytes[PLMCfgInGuid::Size];
-  unsigned int n = 0;
-  for (size_t i = 0; i < text.size();) {
-    if (IsDashPosition(i)) {
-      if (text[i] != '-') return E_INVALIDARG;
-      ++i;
-      continue;
-    }
-    const int hi = HexValue(text[i]);
-    const int lo = HexValue(text[i + 1]);
-    if (hi < 0 || lo < 0 || IsDashPosition(i + 1)) return E_INVALIDARG;
-    bytes[n++] = static_cast<unsigned char>((hi << 4) | lo);
-    i += 2;
+  for (unsigned int k = 0; k < PLMCfgInGuid::Size; ++k) {
+    const int hi = HexValue(in_text[kDigitAt[k]]);
+    const int lo = HexValue(in_text[kDigitAt[k] + 1]);
+    if ((hi | lo) < 0) return E_INVALIDARG;
+    bytes[k] = static_cast<unsigned char>((hi << 4) | lo);
   }
-  if (n != PLMCfgInGuid::Size) return E_INVALIDARG;
   out_guid.setArray(bytes);
   return S_OK;
 }

@@ -277,11 +277,23 @@ PLMCfgEeOptionNode::PLMCfgEeOptionNode(PLMCfgEeDicoObject& in_option, PLMCfgEeDi
 
 HRESULT PLMCfgEeOptionNode::Make(PLMCfgEeDicoObject& in_option, PLMCfgEeNodeRef& out_node) {
   out_node.Reset();
-  if (auto* value = PLMCfgEeSelectionValue::cast(in_option))
-    out_node = PLMCfgEeNodeRef(new PLMCfgEeOptionNode(in_option, value->getVariable(), true));
-  else if (auto* option = PLMCfgEeCatOptionVar::cast(in_option))
-    out_node = PLMCfgEeNodeRef(new PLMCfgEeOptionNode(in_option, option->getVariable(), false));
-  return out_node ? S_OK : E_INVALIDARG;
+  bool exclusive = false;
+  PLMCfgEeDicoObject* feature = FeatureOf(in_option, &exclusive);
+  if (!feature) return E_INVALIDARG;
+  out_node = PLMCfgEeNodeRef(new PLMCfgEeOptionNode(in_option, *feature, exclusive));
+  return S_OK;
+}
+PLMCfgEeDicoObject* PLMCfgEeOptionNode::FeatureOf(PLMCfgEeDicoObject& in_option, bool* out_exclusive) {
+  PLMCfgEeDicoObject* feature = nullptr;
+  bool exclusive = false;
+  if (auto* value = PLMCfgEeSelectionValue::cast(in_option)) {
+    feature = &value->getVariable();
+    exclusive = true;
+  } else if (auto* option = PLMCfgEeCatOptionVar::cast(in_option)) {
+    feature = &option->getVariable();
+  }
+  if (out_exclusive) *out_exclusive = exclusive;
+  return feature;
 }
 PLMCfgEeOptionNode::~PLMCfgEeOptionNode() = default;
 PLMCfgEeNodeRef PLMCfgEeOptionNode::clone() const {

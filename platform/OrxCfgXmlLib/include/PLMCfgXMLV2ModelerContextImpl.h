@@ -14,6 +14,7 @@
 // when it is given a duplicate; any other object by its address. Objects are
 // never touched or deleted by the context. The maker deletes the context,
 // normally together with the engine context whose objects it names.
+#include <functional>
 #include <map>
 #include <string>
 
@@ -65,9 +66,14 @@ private:
   HRESULT Answer(const PLMCfgInObject& in_object, const char* in_fact, PLMCfgInString& out_answer) const;
   HRESULT Order(const PLMCfgInObject& in_object, PLMCfgInIntHolder& out_order) const;
 
+  // The key of an object: "g" and its GUID's bytes, or "p" and its address.
+  // WriteKey writes it in out_key (kKeyBytes at most) and returns its length,
+  // so that look-ups allocate nothing.
+  static constexpr size_t kKeyBytes = 17;
+  static size_t WriteKey(const PLMCfgInObject* in_object, char* out_key);
   static std::string KeyOf(const PLMCfgInObject* in_object);
 
-  std::map<std::string, std::map<std::string, std::string>> m_facts;  // by KeyOf
-  std::map<std::string, std::string> m_byPLMID;                       // PLMID -> KeyOf
-  std::map<std::string, std::string> m_names;                         // KeyOf -> name
+  std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>> m_facts;  // by KeyOf
+  std::map<std::string, std::string> m_byPLMID;                                                // PLMID -> KeyOf
+  std::map<std::string, std::string> m_names;                                                  // KeyOf -> name
 };

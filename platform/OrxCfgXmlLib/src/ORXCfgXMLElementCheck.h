@@ -32,8 +32,12 @@ public:
         if (std::strcmp(a.name, in_name) == 0) return a.value;
       return nullptr;
     }
+    // Callers ask with the constants the element's list was made of: look for
+    // the same pointer first, and compare texts only when none is.
     for (size_t i = 0; i < m_count; ++i)
-      if (m_names[i] == in_name || std::strcmp(m_names[i], in_name) == 0) return m_values[i];
+      if (m_names[i] == in_name) return m_values[i];
+    for (size_t i = 0; i < m_count; ++i)
+      if (std::strcmp(m_names[i], in_name) == 0) return m_values[i];
     return nullptr;
   }
   const std::vector<ORXCfgXMLAttribute>* m_items = nullptr;

@@ -149,7 +149,9 @@ private:
         return rc;
     }
     for (const auto& s : in_filter.getSelections()) {
-      if (FAILED(rc = WriteOption(*s.option, PLMCfgEeFilterExpression::ModeName(s.mode)))) return rc;
+      if (FAILED(rc = WriteOption(*s.option, PLMCfgEeOptionNode::FeatureOf(*s.option),
+                                  PLMCfgEeFilterExpression::ModeName(s.mode))))
+        return rc;
     }
     for (const auto& v : in_filter.getEvolutionValues()) {
       int k = v->getKind();
@@ -162,15 +164,21 @@ private:
     return End();
   }
 
-  // The feature element around one option; in_selectedBy is null outside filters.
-  HRESULT WriteOption(PLMCfgEeDicoObject& in_option, const char* in_selectedBy) {
-    PLMCfgEeNodeRef node;
-    if (FAILED(PLMCfgEeOptionNode::Make(in_option, node))) return E_INVALIDARG;
-    const auto* o = static_cast<const PLMCfgEeOptionNode*>(node.getNode());
-    Attrs fa = {{ATTR_TYPE, VAL_CONFIG_FEATURE}, {ATTR_NAME, o->getFeature()->getName().str()}};
-    HRESULT rc = AddFacts(fa, *o->getFeature());
+  // The feature element around one option of in_feature; in_selectedBy is null
+  // outside filters. The attribute lists are kept between calls for their room.
+  HRESULT WriteOption(PLMCfgEeDicoObject& in_option, const PLMCfgEeDicoObject* in_feature,
+                      const char* in_selectedBy) {
+    if (!in_feature) return E_INVALIDARG;
+    Attrs& fa = m_featureAttrs;
+    fa.clear();
+    fa.emplace_back(ATTR_TYPE, VAL_CONFIG_FEATURE);
+    fa.emplace_back(ATTR_NAME, in_feature->getName().str());
+    HRESULT rc = AddFacts(fa, *in_feature);
     if (FAILED(rc) || FAILED(rc = Start(ELEMENT_FEATURE, fa))) return rc;
-    Attrs oa = {{ATTR_TYPE, VAL_CONFIG_FEATURE}, {ATTR_NAME, in_option.getName().str()}};
+    Attrs& oa = m_optionAttrs;
+    oa.clear();
+    oa.emplace_back(ATTR_TYPE, VAL_CONFIG_FEATURE);
+    oa.emplace_back(ATTR_NAME, in_option.getName().str());
     if (in_selectedBy) oa.emplace_back(ATTR_SELECTEDBY, in_selectedBy);
     if (FAILED(rc = AddFacts(oa, in_option)) || FAILED(rc = Empty(ELEMENT_FEATURE, oa))) return rc;
     Named(&in_option);
@@ -223,8 +231,10 @@ private:
           if (FAILED(rc = WriteNode(*in_node.getChild(i), in_contextModel))) return rc;
         return End();
       }
-      case PLMCfgEeNode::NODE_OPTION:
-        return WriteOption(*static_cast<const PLMCfgEeOptionNode&>(in_node).getOption(), nullptr);
+      case PLMCfgEeNode::NODE_OPTION: {
+        const auto& o = static_cast<const PLMCfgEeOptionNode&>(in_node);
+        return WriteOption(*o.getOption(), o.getFeature(), nullptr);
+      }
       case PLMCfgEeNode::NODE_SERIAL_RANGE: {
         const auto& s = static_cast<const PLMCfgEeSerialRangeNode&>(in_node);
         PLMCfgEeSerialVar* series = s.getSeries();
@@ -319,6 +329,7 @@ private:
   bool m_plmid;
   int m_depth = 0;
   std::unordered_set<const PLMCfgInObject*> m_entities;
+  Attrs m_featureAttrs, m_optionAttrs;  // WriteOption's, kept for their room
   std::unordered_set<const PLMCfgInObject*> m_filterables;
 };
 

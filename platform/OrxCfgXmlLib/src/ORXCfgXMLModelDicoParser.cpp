@@ -94,7 +94,8 @@ private:
 
   bool ParseGuid(ORXCfgXMLSaxReader& r, const char* element, const Attributes& a, PLMCfgInGuid& out) {
     const char* text = a.Get(ATTR_ID);
-    if (FAILED(PLMCfgConversionServices::ConvertStringToGuid(PLMCfgInString(text), out)) || !out.IsValuated())
+    if (!text || FAILED(PLMCfgConversionServices::ConvertStringToGuid(text, std::strlen(text), out)) ||
+        !out.IsValuated())
       return BadValue(r, element, ATTR_ID, text, "not an identifier");
     if (!m_guids.Insert(out, true)) {
       r.Fail(ORXCfgXMLStatus_Invalid, "identifier " + Quote(text) + " is used twice");

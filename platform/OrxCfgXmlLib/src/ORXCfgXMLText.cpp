@@ -50,18 +50,27 @@ bool IsValidName(const std::string& in_name) {
 }
 
 void AppendEscapedAttribute(std::string& io_out, const std::string& in_text) {
-  for (char c : in_text) {
-    switch (c) {
-      case '&': io_out += "&amp;"; break;
-      case '<': io_out += "&lt;"; break;
-      case '>': io_out += "&gt;"; break;
-      case '"': io_out += "&quot;"; break;
-      case '\t': io_out += "&#9;"; break;
-      case '\n': io_out += "&#10;"; break;
-      case '\r': io_out += "&#13;"; break;
-      default: io_out += c;
+  // Runs without a character to escape are copied at once.
+  const char* p = in_text.data();
+  const char* end = p + in_text.size();
+  const char* run = p;
+  for (; p < end; ++p) {
+    const char* entity;
+    switch (*p) {
+      case '&': entity = "&amp;"; break;
+      case '<': entity = "&lt;"; break;
+      case '>': entity = "&gt;"; break;
+      case '"': entity = "&quot;"; break;
+      case '\t': entity = "&#9;"; break;
+      case '\n': entity = "&#10;"; break;
+      case '\r': entity = "&#13;"; break;
+      default: continue;
     }
+    io_out.append(run, p);
+    io_out += entity;
+    run = p + 1;
   }
+  io_out.append(run, end);
 }
 
 }  // namespace ORXCfgXMLText

@@ -6,6 +6,10 @@
 #include "PLMCfgInListVal.h"
 #include "PLMCfgInString.h"
 
+namespace {
+constexpr size_t kPairwiseAttributes = 16;
+}
+
 ORXCfgXMLWriter::ORXCfgXMLWriter() = default;
 ORXCfgXMLWriter::~ORXCfgXMLWriter() = default;
 
@@ -27,10 +31,17 @@ HRESULT ORXCfgXMLWriter::WriteElement(const std::string& in_name, const Attribut
                                       bool in_empty) {
   if (m_state != Started && m_state != Open) return E_FAIL;
   if (!ORXCfgXMLText::IsValidName(in_name)) return E_INVALIDARG;
-  std::set<std::string> seen;
-  for (const auto& a : in_attributes) {
+  for (const auto& a : in_attributes)
     if (!ORXCfgXMLText::IsValidName(a.first) || !ORXCfgXMLText::IsValidXMLText(a.second)) return E_INVALIDARG;
-    if (!seen.insert(a.first).second) return E_INVALIDARG;
+  // No attribute twice: pairwise for the few an element usually has.
+  if (in_attributes.size() <= kPairwiseAttributes) {
+    for (size_t i = 1; i < in_attributes.size(); ++i)
+      for (size_t j = 0; j < i; ++j)
+        if (in_attributes[i].first == in_attributes[j].first) return E_INVALIDARG;
+  } else {
+    std::set<std::string> seen;
+    for (const auto& a : in_attributes)
+      if (!seen.insert(a.first).second) return E_INVALIDARG;
   }
   ClosePendingStartTag();
   m_text.append(2 * m_open.size(), ' ');

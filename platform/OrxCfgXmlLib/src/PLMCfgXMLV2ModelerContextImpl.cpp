@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
 
 #include "PLMCfgEeDicoObject.h"
 
@@ -22,10 +24,21 @@ const char* const PLMCfgXMLV2ModelerContextImpl::SequenceOrder = "SequenceOrder"
 PLMCfgXMLV2ModelerContextImpl::PLMCfgXMLV2ModelerContextImpl() = default;
 PLMCfgXMLV2ModelerContextImpl::~PLMCfgXMLV2ModelerContextImpl() = default;
 
+size_t PLMCfgXMLV2ModelerContextImpl::WriteKey(const PLMCfgInObject* in_object, char* out_key) {
+  static_assert(kKeyBytes >= 1 + PLMCfgInGuid::Size && kKeyBytes >= 1 + sizeof in_object, "key room");
+  if (const PLMCfgEeDicoObject* d = PLMCfgEeDicoObject::cast(in_object)) {
+    out_key[0] = 'g';
+    std::memcpy(out_key + 1, d->getGuid().getArray(), PLMCfgInGuid::Size);
+    return 1 + PLMCfgInGuid::Size;
+  }
+  out_key[0] = 'p';
+  std::memcpy(out_key + 1, &in_object, sizeof in_object);
+  return 1 + sizeof in_object;
+}
+
 std::string PLMCfgXMLV2ModelerContextImpl::KeyOf(const PLMCfgInObject* in_object) {
-  if (const PLMCfgEeDicoObject* d = PLMCfgEeDicoObject::cast(in_object))
-    return "g" + std::string(reinterpret_cast<const char*>(d->getGuid().getArray()), PLMCfgInGuid::Size);
-  return "p" + std::string(reinterpret_cast<const char*>(&in_object), sizeof in_object);
+  char key[kKeyBytes];
+  return std::string(key, WriteKey(in_object, key));
 }
 
 void PLMCfgXMLV2ModelerContextImpl::SetFact(const PLMCfgInObject* in_object, const char* in_fact,
@@ -47,7 +60,9 @@ void PLMCfgXMLV2ModelerContextImpl::SetName(const PLMCfgInObject* in_object, std
 
 const std::string* PLMCfgXMLV2ModelerContextImpl::GetFact(const PLMCfgInObject* in_object,
                                                           const char* in_fact) const {
-  auto o = m_facts.find(KeyOf(in_object));
+  if (m_facts.empty() || !in_fact) return nullptr;
+  char key[kKeyBytes];
+  auto o = m_facts.find(std::string_view(key, WriteKey(in_object, key)));
   if (o == m_facts.end()) return nullptr;
   auto f = o->second.find(in_fact);
   return f == o->second.end() ? nullptr : &f->second;

@@ -2,6 +2,8 @@
 // a reader undoes exactly, and refusal of wrong calls without damage.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "ORXCfgXMLSaxReader.h"
 #include "ORXCfgXMLWriter.h"
 #include "PLMCfgInListVal.h"
@@ -76,6 +78,10 @@ TEST(ORXCfgXMLWriter, RefusesBadInputAndWrongStatesWithoutWriting) {
   EXPECT_EQ(E_FAIL, w.WriteEndElement());  // nothing open
   EXPECT_EQ(E_INVALIDARG, w.WriteStartElement("1bad", {}));
   EXPECT_EQ(E_INVALIDARG, w.WriteStartElement("A", {{"x", "1"}, {"x", "2"}}));
+  ORXCfgXMLWriter::Attributes many;  // more attributes than are compared pairwise
+  for (int i = 0; i < 40; ++i) many.emplace_back("a" + std::to_string(i), "v");
+  many.emplace_back("a7", "again");
+  EXPECT_EQ(E_INVALIDARG, w.WriteStartElement("A", many));
   EXPECT_EQ(E_INVALIDARG, w.WriteStartElement("A", {{"x", "\xC3\x28"}}));  // invalid UTF-8
   EXPECT_EQ(E_INVALIDARG, w.WriteStartElement("A", {{"x", "\xC1\x81"}}));  // overlong 'A'
   EXPECT_EQ(E_INVALIDARG, w.WriteStartElement("A", {{"x", "\xE0\x80\x81"}}));  // overlong, three bytes
