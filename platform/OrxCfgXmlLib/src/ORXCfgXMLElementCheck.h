@@ -68,7 +68,7 @@ inline bool Check(ORXCfgXMLSaxReader& io_reader, const char* in_element,
     bool known = false;
     size_t i = 0;
     for (const auto& s : in_specs) {
-      if (std::strcmp(s.name, a.name) == 0) {
+      if (s.name[0] == a.name[0] && std::strcmp(s.name, a.name) == 0) {
         known = true;
         // XML refuses a duplicate attribute, so each place is filled once.
         if (filed) out_attributes.m_values[i] = a.value;

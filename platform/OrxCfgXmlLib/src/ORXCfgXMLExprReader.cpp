@@ -258,7 +258,7 @@ private:
         }
         PLMCfgEeNodeRef node;
         PLMCfgEeOptionNode::Make(*f.option, node);
-        parent.nodes.push_back(node);
+        parent.nodes.push_back(std::move(node));
         return true;
       }
       case Series:

@@ -39,7 +39,12 @@ bool IsValidXMLText(const std::string& in_text) {
 }
 
 bool IsValidName(const std::string& in_name) {
-  if (in_name.empty() || !IsValidXMLText(in_name)) return false;
+  if (in_name.empty()) return false;
+  // Every ASCII byte the loop below lets through is valid text, so the text
+  // check is needed only for a name with other bytes.
+  bool ascii = true;
+  for (char c : in_name) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (!ascii && !IsValidXMLText(in_name)) return false;
   for (size_t i = 0; i < in_name.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(in_name[i]);
     bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
