@@ -37,14 +37,14 @@ int Base64Value(char c) {
 
 HRESULT PLMCfgConversionServices::ConvertGuidToString(const PLMCfgInGuid& in_guid, PLMCfgInString& out_text) {
   const unsigned char* bytes = in_guid.getArray();
-  std::string text;
-  text.reserve(36);
+  char text[36];
+  size_t n = 0;
   for (unsigned int i = 0; i < PLMCfgInGuid::Size; ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
-    text += kHexDigits[bytes[i] >> 4];
-    text += kHexDigits[bytes[i] & 0xF];
+    if (i == 4 || i == 6 || i == 8 || i == 10) text[n++] = '-';
+    text[n++] = kHexDigits[bytes[i] >> 4];
+    text[n++] = kHexDigits[bytes[i] & 0xF];
   }
-  out_text = PLMCfgInString(text);
+  out_text = PLMCfgInString(text, n);
   return S_OK;
 }
 

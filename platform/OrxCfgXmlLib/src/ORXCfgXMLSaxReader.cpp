@@ -59,9 +59,11 @@ void XMLCALL OnEnd(void* userData, const XML_Char* name) {
 void XMLCALL OnText(void* userData, const XML_Char* s, int len) {
   ORXCfgXMLSaxReader::Impl* impl = ImplOf(userData);
   if (impl->stopped) return;
+  // The four white-space bytes as bits of one mask, tested per byte.
+  constexpr unsigned long long kSpaces = 1ull << ' ' | 1ull << '\t' | 1ull << '\n' | 1ull << '\r';
   for (int i = 0; i < len; ++i) {
-    char c = s[i];
-    if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c > ' ' || !(kSpaces >> c & 1)) {
       // Report the first character of the text itself: step from the start
       // of this piece over the white space before it.
       ORXCfgXMLPosition pos = PositionOf(impl->parser);
