@@ -29,7 +29,8 @@
 //     intersect in mode 0, not in mode 1.
 // A side in mode 1 compared with a side in mode 0 keeps its own set (exactly
 // one option per exclusive feature); the comparison is made over the
-// switches.
+// switches, but for an intersection, which lies among valid configurations
+// and so is asked in mode 1 on both sides (the same answer).
 //
 // Decisions: each question is built as a BDD within the node budget of
 // in_opt, and goes to the SAT solver beyond it (PLMCfgCore::Decider).

@@ -367,6 +367,15 @@ constexpr size_t kShortcutWork = size_t(1) << 18;
 
 HRESULT Decide(Question in_q, const CompiledSide& in_a, const CompiledSide& in_b, const PLMCfgEeSemanticOptions& in_opt,
                bool& out_answer) {
+  if (in_q == Question::kIntersects && in_a.valid != in_b.valid) {
+    // The two sets meet only within the valid side's, among valid
+    // configurations, where the other side's switches read as the option
+    // chosen: the same question in mode 1 on both sides, without one
+    // variable per option and the validity formula over the switches.
+    CompiledSide a = in_a, b = in_b;
+    a.valid = b.valid = true;
+    return Decide(in_q, a, b, in_opt, out_answer);
+  }
   PLMCfgFltDecisionSpace space;
   PLMCfgFltRemap ra, rbOwn;
   bool sameRemap = false;

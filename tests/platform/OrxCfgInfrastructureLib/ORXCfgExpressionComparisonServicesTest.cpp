@@ -206,3 +206,48 @@ TEST(ORXCfgExpressionComparisonServices, SatPathGivesTheSameAnswers) {
 }
 
 }  // namespace
+
+// An intersection between mode 1 and mode 0 is one among valid
+// configurations: it is answered on a table whose exclusive features,
+// read as one switch per option, need more variables than an encoding
+// holds (2100 features of 4 options), and both functions name every feature.
+TEST(ORXCfgExpressionComparisonServices, IntersectionAcrossModesFitsTheValidEncoding) {
+  const uint32_t kWide = 2100;
+  auto guid = [](uint32_t n, unsigned char kind) {
+    unsigned char b[16] = {0x6D, kind, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    b[13] = static_cast<unsigned char>(n >> 16), b[14] = static_cast<unsigned char>(n >> 8);
+    b[15] = static_cast<unsigned char>(n);
+    return PLMCfgInGuid(b);
+  };
+  // Every wide feature limited to in_options; A to in_a.
+  auto wide = [&](std::vector<uint32_t> in_options, std::vector<uint32_t> in_a) {
+    std::unique_ptr<Binary> b = Make(0, {EntrySpec()});
+    PLMCfgFltCube cube{Options(A, in_a)};
+    for (uint32_t f = 0; f < kWide; ++f) {
+      PLMCfgFltCriterion c;
+      c.kind = PLMCfgFltCriterion::kExclusiveFeature;
+      c.id = guid(f, 1);
+      for (uint32_t o = 0; o < 4; ++o) c.values.push_back(guid(f * 4 + o, 2));
+      b->eff.Criteria().push_back(c);
+      cube.push_back(Options(kCritCount + f, in_options));
+    }
+    b->eff.Entries()[0].models[0].sop = {cube};
+    return Bytes(*b);
+  };
+  const ORXBinary low = wide({0, 1}, {0}), high = wide({1, 2}, {0}), top = wide({2, 3}, {0});
+  const ORXBinary lowA1 = wide({0, 1}, {1});
+  struct Case {
+    const char* name;
+    const ORXBinary &valid, &free;
+    int expected;
+  } cases[] = {
+      {"options 1 in common", low, high, 1},
+      {"no option in common", low, top, 0},
+      {"one option of A each", low, lowA1, 0},  // as switches a0 and a1 may both be on, not in mode 1
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Ask(&S::IsIntersect, c.valid, c.free, kValid, kFree), c.expected);
+    EXPECT_EQ(Ask(&S::IsIntersect, c.free, c.valid, kFree, kValid), c.expected);
+  }
+}
