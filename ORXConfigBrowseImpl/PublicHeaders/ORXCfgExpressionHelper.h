@@ -22,7 +22,6 @@ class ORXCfgDependencies;
 class ORXICfgEffectivityExpression;
 class ORXICfgExpressionTransaction;
 class ORXICfgFilterExpression;
-class ORXICfgPrivateExpression;
 class ORXICfgModelerToEngineContext;
 class ORXICfgPrivateExpression;
 class ORXPLMID;
