@@ -17,6 +17,8 @@
 //   bench_first_road                          the table of the README
 //   bench_first_road --benchmark_filter=/10$  one size (CI runs the two smallest briefly)
 #include <benchmark/benchmark.h>
+
+#include "BenchRatioReporter.h"
 #include <expat.h>
 
 #include <cstdio>
@@ -282,32 +284,6 @@ BENCHMARK(BM_Compare)->Apply(Sizes);
 BENCHMARK(BM_Write)->Apply(Sizes);
 BENCHMARK(BM_ExpatBare)->Apply(Sizes);
 BENCHMARK(BM_CoreBuildCompare)->Apply(Sizes);
-
-// Keeps the fastest repetition of each benchmark, to print the ratios at the
-// end (the fastest is the least disturbed on a shared machine).
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  std::map<std::string, double> times;
-  std::map<std::string, std::string> errors;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      const std::string name = r.run_name.function_name + "/" + r.run_name.args;
-      if (r.error_occurred) {
-        errors[name] = r.error_message;
-        continue;
-      }
-      if (r.run_type != Run::RT_Iteration) continue;
-      const double t = r.GetAdjustedRealTime();
-      auto it = times.find(name);
-      if (it == times.end() || t < it->second) times[name] = t;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  const double* Find(const std::string& in_name) const {
-    auto it = times.find(in_name);
-    return it == times.end() ? nullptr : &it->second;
-  }
-};
 
 }  // namespace
 
