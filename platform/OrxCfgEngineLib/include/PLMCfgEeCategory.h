@@ -20,6 +20,7 @@ public:
   // As PLMCfgEeSelectionVar::addValue.
   HRESULT addOptionVar(const PLMCfgInString& in_name, const PLMCfgInGuid& in_guid, PLMCfgEeCatOptionVar*& out_option);
   PLMCfgEeCatOptionVar* getOptionVar(const PLMCfgInString& in_name) const;  // null when none
+  PLMCfgEeCatOptionVar* getOptionVarByName(std::string_view in_name) const;  // the same, for a name not yet a string
   const std::vector<PLMCfgEeCatOptionVar*>& getOptionVars() const { return m_options.items(); }
   int getPosition(const PLMCfgEeCatOptionVar& in_option) const;
 

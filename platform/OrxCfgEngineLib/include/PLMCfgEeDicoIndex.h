@@ -9,7 +9,8 @@
 // name, by GUID) answer; the address is found through the GUID, which no two
 // members share. The index refers to its members and owns none of them; the
 // members' names and GUIDs never change once an object is made.
-#include <functional>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -19,9 +20,9 @@
 template <class T> class PLMCfgEeDicoIndex {
 public:
   const std::vector<T*>& items() const { return m_items; }
-  T* byName(const PLMCfgInString& in_name) const {
-    const std::string_view name(in_name.str());
-    return At(Find(m_byName, name, [name](const T* t) { return std::string_view(t->getName().str()) == name; }));
+  T* byName(const PLMCfgInString& in_name) const { return byName(std::string_view(in_name.str())); }
+  T* byName(std::string_view in_name) const {
+    return At(Find(m_byName, in_name, [in_name](const T* t) { return std::string_view(t->getName().str()) == in_name; }));
   }
   T* byGuid(const PLMCfgInGuid& in_guid) const {
     return At(Find(m_byGuid, in_guid, [&in_guid](const T* t) { return t->getGuid() == in_guid; }));
@@ -52,7 +53,21 @@ private:
     int position;  // -1: an empty slot
   };
 
-  static size_t Hash(std::string_view in_name) { return std::hash<std::string_view>()(in_name); }
+  // Eight bytes at a time, the last few packed into one word, mixed at the
+  // end so that the low bits the tables use depend on every byte.
+  static size_t Hash(std::string_view in_name) {
+    const char* p = in_name.data();
+    size_t n = in_name.size();
+    uint64_t h = n * 0x9E3779B97F4A7C15ull;
+    for (uint64_t w; n >= 8; p += 8, n -= 8) {
+      std::memcpy(&w, p, 8);
+      h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+      h ^= h >> 29;
+    }
+    uint64_t tail = 0;
+    for (size_t i = 0; i < n; ++i) tail |= uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
+    return static_cast<size_t>(PLMCfgInGuidHash::Mix(h ^ tail));
+  }
   static size_t Hash(const PLMCfgInGuid& in_guid) { return PLMCfgInGuidHash::Of(in_guid); }
 
   T* At(int in_position) const { return in_position < 0 ? nullptr : m_items[in_position]; }

@@ -36,6 +36,7 @@ public:
   HRESULT addFeature(PLMCfgEeDicoObject& in_feature);
   const std::vector<PLMCfgEeDicoObject*>& getFeatures() const { return m_features.items(); }
   PLMCfgEeDicoObject* getFeature(const PLMCfgInString& in_name) const;  // null when none
+  PLMCfgEeDicoObject* getFeatureByName(std::string_view in_name) const;  // the same, for a name not yet a string
   int hasFeature(const PLMCfgEeDicoObject& in_feature) const;
 
   // Serial series 12, 13, 14: S_OK when switched on now, S_FALSE when already

@@ -22,6 +22,7 @@ public:
   // (out null) for an unvaluated GUID or one held by another object of the context.
   HRESULT addValue(const PLMCfgInString& in_name, const PLMCfgInGuid& in_guid, PLMCfgEeSelectionValue*& out_value);
   PLMCfgEeSelectionValue* getValue(const PLMCfgInString& in_name) const;  // null when none
+  PLMCfgEeSelectionValue* getValueByName(std::string_view in_name) const;  // the same, for a name not yet a string
   const std::vector<PLMCfgEeSelectionValue*>& getValues() const { return m_values.items(); }  // in order of addition
   int getPosition(const PLMCfgEeSelectionValue& in_value) const;  // from 0; -1 when not an option of this feature
 

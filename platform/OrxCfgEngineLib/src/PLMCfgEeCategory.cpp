@@ -27,6 +27,9 @@ HRESULT PLMCfgEeCategory::addOptionVar(const PLMCfgInString& in_name, const PLMC
 PLMCfgEeCatOptionVar* PLMCfgEeCategory::getOptionVar(const PLMCfgInString& in_name) const {
   return m_options.byName(in_name);
 }
+PLMCfgEeCatOptionVar* PLMCfgEeCategory::getOptionVarByName(std::string_view in_name) const {
+  return m_options.byName(in_name);
+}
 
 int PLMCfgEeCategory::getPosition(const PLMCfgEeCatOptionVar& in_option) const {
   return m_options.position(in_option);

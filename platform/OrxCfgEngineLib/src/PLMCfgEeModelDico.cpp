@@ -51,6 +51,9 @@ HRESULT PLMCfgEeModelDico::addFeature(PLMCfgEeDicoObject& in_feature) {
 PLMCfgEeDicoObject* PLMCfgEeModelDico::getFeature(const PLMCfgInString& in_name) const {
   return m_features.byName(in_name);
 }
+PLMCfgEeDicoObject* PLMCfgEeModelDico::getFeatureByName(std::string_view in_name) const {
+  return m_features.byName(in_name);
+}
 
 int PLMCfgEeModelDico::hasFeature(const PLMCfgEeDicoObject& in_feature) const {
   return m_features.position(in_feature) >= 0 ? 1 : 0;

@@ -276,10 +276,12 @@ PLMCfgEeOptionNode::PLMCfgEeOptionNode(PLMCfgEeDicoObject& in_option, PLMCfgEeDi
     : m_option(&in_option), m_feature(&in_feature), m_exclusive(in_exclusive) {}
 
 HRESULT PLMCfgEeOptionNode::Make(PLMCfgEeDicoObject& in_option, PLMCfgEeNodeRef& out_node) {
-  out_node.Reset();
   bool exclusive = false;
   PLMCfgEeDicoObject* feature = FeatureOf(in_option, &exclusive);
-  if (!feature) return E_INVALIDARG;
+  if (!feature) {
+    out_node.Reset();
+    return E_INVALIDARG;
+  }
   out_node = PLMCfgEeNodeRef(new PLMCfgEeOptionNode(in_option, *feature, exclusive));
   return S_OK;
 }

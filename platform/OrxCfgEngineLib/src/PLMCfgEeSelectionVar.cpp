@@ -27,6 +27,9 @@ HRESULT PLMCfgEeSelectionVar::addValue(const PLMCfgInString& in_name, const PLMC
 PLMCfgEeSelectionValue* PLMCfgEeSelectionVar::getValue(const PLMCfgInString& in_name) const {
   return m_values.byName(in_name);
 }
+PLMCfgEeSelectionValue* PLMCfgEeSelectionVar::getValueByName(std::string_view in_name) const {
+  return m_values.byName(in_name);
+}
 
 int PLMCfgEeSelectionVar::getPosition(const PLMCfgEeSelectionValue& in_value) const {
   return m_values.position(in_value);

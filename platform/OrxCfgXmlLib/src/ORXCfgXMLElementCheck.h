@@ -48,44 +48,43 @@ public:
 
 inline std::string Quote(const std::string& in_text) { return "\"" + in_text + "\""; }
 
+// The same NUL-terminated texts; inline, as the names compared are a few bytes.
+inline bool SameText(const char* in_a, const char* in_b) {
+  while (*in_a && *in_a == *in_b) ++in_a, ++in_b;
+  return *in_a == *in_b;
+}
+
 // Checks in_attributes of element in_element against in_specs. On a problem
 // it fails the reader (status 3) and answers false.
 inline bool Check(ORXCfgXMLSaxReader& io_reader, const char* in_element,
                   const std::vector<ORXCfgXMLAttribute>& in_attributes, std::initializer_list<AttributeSpec> in_specs,
                   Attributes& out_attributes) {
+  const AttributeSpec* specs = in_specs.begin();
+  const size_t count = in_specs.size();
   out_attributes.m_items = &in_attributes;
-  out_attributes.m_count = in_specs.size();
-  bool filed = in_specs.size() <= Attributes::kMaxSpecs;
+  out_attributes.m_count = count;
+  const bool filed = count <= Attributes::kMaxSpecs;
   if (filed) {
-    size_t i = 0;
-    for (const auto& s : in_specs) {
-      out_attributes.m_names[i] = s.name;
+    for (size_t i = 0; i < count; ++i) {
+      out_attributes.m_names[i] = specs[i].name;
       out_attributes.m_values[i] = nullptr;
-      ++i;
     }
   }
   for (const auto& a : in_attributes) {
-    bool known = false;
     size_t i = 0;
-    for (const auto& s : in_specs) {
-      if (s.name[0] == a.name[0] && std::strcmp(s.name, a.name) == 0) {
-        known = true;
-        // XML refuses a duplicate attribute, so each place is filled once.
-        if (filed) out_attributes.m_values[i] = a.value;
-        break;
-      }
-      ++i;
-    }
-    if (!known) {
+    while (i < count && !SameText(specs[i].name, a.name)) ++i;
+    if (i == count) {
       io_reader.Fail(ORXCfgXMLStatus_Invalid,
                      "unknown attribute " + Quote(a.name) + " on " + Quote(in_element));
       return false;
     }
+    // XML refuses a duplicate attribute, so each place is filled once.
+    if (filed) out_attributes.m_values[i] = a.value;
   }
-  for (const auto& s : in_specs) {
-    if (s.required && !out_attributes.Get(s.name)) {
+  for (size_t i = 0; i < count; ++i) {
+    if (specs[i].required && !(filed ? out_attributes.m_values[i] : out_attributes.Get(specs[i].name))) {
       io_reader.Fail(ORXCfgXMLStatus_Invalid,
-                     "missing attribute " + Quote(s.name) + " on " + Quote(in_element));
+                     "missing attribute " + Quote(specs[i].name) + " on " + Quote(in_element));
       return false;
     }
   }

@@ -10,7 +10,6 @@
 
 #include "ORXCfgXMLElementCheck.h"
 #include "ORXCfgXMLExprParser.h"
-#include "ORXCfgXMLNameIndex.h"
 #include "ORXCfgXMLSaxReader.h"
 #include "PLMCfgEeBasicEff.h"
 #include "PLMCfgEeCatOptionVar.h"
@@ -98,17 +97,6 @@ Tag TagOf(const char* in_name) {
   }
 }
 
-// A feature found by name, with its options indexed on first use.
-struct OptionIndex {
-  ORXCfgXMLNameIndex<PLMCfgEeDicoObject> byName;
-  bool built = false;
-};
-
-struct FeatureEntry {
-  PLMCfgEeDicoObject* feature = nullptr;
-  OptionIndex options;
-};
-
 struct Frame {
   Kind kind;
   Tag tag = Tag_Other;
@@ -124,7 +112,8 @@ struct Frame {
   std::string seriesLabel;  // for messages
   // Feature frames
   PLMCfgEeDicoObject* feature = nullptr;
-  OptionIndex* options = nullptr;  // the feature's options by name
+  PLMCfgEeSelectionVar* selection = nullptr;  // the feature when exclusive
+  PLMCfgEeCategory* category = nullptr;       // the feature when not
   // Option selection (filter)
   PLMCfgEeDicoObject* option = nullptr;
   PLMCfgEeFilterExpression::SELECTION_MODE mode = PLMCfgEeFilterExpression::SELECTED_BY_USER;
@@ -145,7 +134,8 @@ struct Frame {
     dateModel = nullptr;
     seriesLabel.clear();
     feature = nullptr;
-    options = nullptr;
+    selection = nullptr;
+    category = nullptr;
     option = nullptr;
     mode = PLMCfgEeFilterExpression::SELECTED_BY_USER;
     hasOption = false;
@@ -256,9 +246,8 @@ private:
           m_filter->selectOption(*f.option, f.mode);
           return true;
         }
-        PLMCfgEeNodeRef node;
-        PLMCfgEeOptionNode::Make(*f.option, node);
-        parent.nodes.push_back(std::move(node));
+        parent.nodes.emplace_back();
+        PLMCfgEeOptionNode::Make(*f.option, parent.nodes.back());
         return true;
       }
       case Series:
@@ -516,20 +505,9 @@ private:
     return m_data.GetModelDico();
   }
 
-  // Name look-ups, indexed on first use; the keys are the objects' own names.
-  FeatureEntry* FeatureOf(PLMCfgEeModelDico& m, std::string_view name) {
-    if (&m != m_lastModel) {
-      m_lastModel = &m;
-      m_lastFeatures = &m_featureCache[&m];
-    }
-    auto& byName = *m_lastFeatures;
-    if (byName.empty()) {
-      byName.reserve(m.getFeatures().size());
-      for (PLMCfgEeDicoObject* f : m.getFeatures()) byName.try_emplace(f->getName().str()).first->second.feature = f;
-    }
-    auto it = byName.find(name);
-    return it == byName.end() ? nullptr : &it->second;
-  }
+  // Features and options are found through the dictionary's own indexes,
+  // so that a read builds none.
+  static PLMCfgEeDicoObject* FeatureOf(const PLMCfgEeModelDico& m, std::string_view name) { return m.getFeatureByName(name); }
 
   bool StartFeature(ORXCfgXMLSaxReader& r, const char* n, const std::vector<ORXCfgXMLAttribute>& atts) {
     Attributes a;
@@ -541,7 +519,7 @@ private:
     if (std::strcmp(a.Get(ATTR_TYPE), VAL_CONFIG_FEATURE) != 0)
       return BadValue(r, n, ATTR_TYPE, a.Get(ATTR_TYPE), "expected ConfigFeature");
     const char* name = a.Get(ATTR_NAME);
-    FeatureEntry* feature = nullptr;
+    PLMCfgEeDicoObject* feature = nullptr;
     if (const char* modelName = a.Get("Model")) {
       PLMCfgEeModelDico* m = FindModel(modelName);
       if (!m) return Unresolved(r, "unknown model " + Quote(modelName));
@@ -555,35 +533,27 @@ private:
     if (!feature) {
       // Look through every model: the name must give one feature.
       for (PLMCfgEeModelDico* m : m_context.GetModelDicos()) {
-        FeatureEntry* f = FeatureOf(*m, name);
+        PLMCfgEeDicoObject* f = FeatureOf(*m, name);
         if (!f) continue;
-        if (feature && feature->feature != f->feature)
+        if (feature && feature != f)
           return Fail(r, "feature " + Quote(name) + " is ambiguous: give the Model attribute");
         feature = f;
       }
       if (!feature) return Unresolved(r, "unknown feature " + Quote(name));
     }
-    if (!CheckPLMID(r, a, ATTR_PLMID, *feature->feature, [&] { return "feature " + Quote(name); })) return false;
+    if (!CheckPLMID(r, a, ATTR_PLMID, *feature, [&] { return "feature " + Quote(name); })) return false;
     Push(FeatureElem);
-    Top().feature = feature->feature;
-    Top().options = &feature->options;
+    Frame& f = Top();
+    f.feature = feature;
+    f.selection = PLMCfgEeSelectionVar::cast(feature);
+    if (!f.selection) f.category = PLMCfgEeCategory::cast(feature);
     return true;
   }
 
-  static PLMCfgEeDicoObject* OptionOf(PLMCfgEeDicoObject& feature, OptionIndex& index, std::string_view name) {
-    auto& byName = index.byName;
-    if (!index.built) {
-      index.built = true;
-      if (auto* s = PLMCfgEeSelectionVar::cast(&feature)) {
-        byName.Reserve(s->getValues().size());
-        for (PLMCfgEeSelectionValue* v : s->getValues()) byName.Add(v->getName().str(), v);
-      }
-      if (auto* c = PLMCfgEeCategory::cast(&feature)) {
-        byName.Reserve(c->getOptionVars().size());
-        for (PLMCfgEeCatOptionVar* v : c->getOptionVars()) byName.Add(v->getName().str(), v);
-      }
-    }
-    return byName.Find(name);
+  static PLMCfgEeDicoObject* OptionOf(const Frame& in_feature, std::string_view name) {
+    if (in_feature.selection) return in_feature.selection->getValueByName(name);
+    if (in_feature.category) return in_feature.category->getOptionVarByName(name);
+    return nullptr;
   }
 
   bool StartOption(ORXCfgXMLSaxReader& r, const char* n, const std::vector<ORXCfgXMLAttribute>& atts) {
@@ -600,11 +570,12 @@ private:
       return BadValue(r, n, ATTR_TYPE, a.Get(ATTR_TYPE), "expected ConfigFeature");
     Frame& f = Top();
     const char* name = a.Get(ATTR_NAME);
-    PLMCfgEeDicoObject* option = OptionOf(*f.feature, *f.options, name);
+    PLMCfgEeDicoObject* option = OptionOf(f, name);
     if (!option)
       return Unresolved(r, "unknown option " + Quote(name) + " of feature " + Quote(f.feature->getName().str()));
     if (!CheckPLMID(r, a, ATTR_PLMID, *option, [&] { return "option " + Quote(name); })) return false;
-    if (const char* by = a.Get(ATTR_SELECTEDBY)) {
+    // Only a filter's option has the attribute (Check refused it elsewhere).
+    if (const char* by = m_filter ? a.Get(ATTR_SELECTEDBY) : nullptr) {
       bool found = false;
       for (int m = PLMCfgEeFilterExpression::SELECTED_BY_USER; m <= PLMCfgEeFilterExpression::INCOMPATIBLE; ++m) {
         auto mode = static_cast<PLMCfgEeFilterExpression::SELECTION_MODE>(m);
@@ -837,11 +808,7 @@ private:
   bool m_sawSelection = false;
   bool m_filterContext = false;
   bool m_sawFilterCriteria = false;
-  std::unordered_map<const PLMCfgEeModelDico*, std::unordered_map<std::string_view, FeatureEntry>> m_featureCache;
   std::unordered_map<const void*, std::unordered_map<std::string, PLMCfgEeDicoObject*>> m_revisionCache;
-  // The last model's features, so that runs of literals of one model skip the outer look-up.
-  const PLMCfgEeModelDico* m_lastModel = nullptr;
-  std::unordered_map<std::string_view, FeatureEntry>* m_lastFeatures = nullptr;
 };
 
 // Joins two criteria with And (either may be null).

@@ -3,23 +3,82 @@
 #include <expat.h>
 
 #include <climits>
-#include <memory>
+#include <cstdint>
+#include <cstring>
+#include <random>
 
 struct ORXCfgXMLSaxReader::Impl {
   XML_Parser parser = nullptr;
   ORXCfgXMLSaxReader* owner = nullptr;
   ORXCfgXMLSaxHandler* handler = nullptr;
   ORXCfgXMLContent* content = nullptr;
-  std::vector<ORXCfgXMLAttribute> attributes;  // reused for each start tag
+  std::vector<ORXCfgXMLAttribute>* attributes = nullptr;  // reused for each start tag
   int depth = 0;
   bool stopped = false;
 };
 
 namespace {
 
-struct ParserDeleter {
-  void operator()(XML_ParserStruct* p) const { XML_ParserFree(p); }
+// One expat parser per thread, reset between texts: a new parser per text
+// costs a dozen allocations and a system call for its hash salt, which is
+// most of what a small text costs. The salt is drawn once per thread and
+// given to the parser after each reset (a reset parser would draw again).
+// A text read while the thread's parser is busy (a handler reading another
+// text) gets a parser of its own. After a text larger than kKeepBelow the
+// parser is freed, so that the memory a thread keeps stays small.
+class ThreadParser {
+public:
+  static constexpr size_t kKeepBelow = 1 << 20;
+
+  ~ThreadParser() {
+    if (m_parser) XML_ParserFree(m_parser);
+  }
+
+  // A parser ready for a new UTF-8 text, or null when expat cannot allocate.
+  XML_Parser Acquire(bool& out_shared) {
+    out_shared = !m_busy;
+    if (!out_shared) return XML_ParserCreate("UTF-8");
+    if (m_parser && !XML_ParserReset(m_parser, "UTF-8")) {
+      XML_ParserFree(m_parser);
+      m_parser = nullptr;
+    }
+    if (!m_parser) m_parser = XML_ParserCreate("UTF-8");
+    if (!m_parser) return nullptr;
+    if (m_salt == 0) m_salt = Draw();
+    XML_SetHashSalt(m_parser, m_salt);
+    m_busy = true;
+    return m_parser;
+  }
+
+  void Release(XML_Parser in_parser, bool in_shared, size_t in_textSize) {
+    if (!in_shared) {
+      XML_ParserFree(in_parser);
+      return;
+    }
+    m_busy = false;
+    if (in_textSize >= kKeepBelow) {
+      XML_ParserFree(m_parser);
+      m_parser = nullptr;
+    }
+  }
+
+  std::vector<ORXCfgXMLAttribute>& Attributes() { return m_attributes; }
+
+private:
+  static unsigned long Draw() {
+    std::random_device device;
+    unsigned long salt = 0;
+    for (size_t i = 0; i < sizeof salt; i += sizeof(unsigned int)) salt = salt << 16 << 16 | device();
+    return salt ? salt : 1;
+  }
+
+  XML_Parser m_parser = nullptr;
+  unsigned long m_salt = 0;
+  bool m_busy = false;
+  std::vector<ORXCfgXMLAttribute> m_attributes;  // of the shared parser's text
 };
+
+thread_local ThreadParser t_parser;
 
 ORXCfgXMLPosition PositionOf(XML_Parser p) {
   ORXCfgXMLPosition pos;
@@ -42,9 +101,10 @@ void XMLCALL OnStart(void* userData, const XML_Char* name, const XML_Char** atts
                                                  std::to_string(ORXCfgXMLSaxReader::kMaxDepth) + " levels");
     return;
   }
-  impl->attributes.clear();
-  for (const XML_Char** a = atts; a && a[0]; a += 2) impl->attributes.push_back({a[0], a[1]});
-  if (!impl->handler->OnStartElement(*impl->owner, name, impl->attributes) && !impl->stopped)
+  std::vector<ORXCfgXMLAttribute>& attributes = *impl->attributes;
+  attributes.clear();
+  for (const XML_Char** a = atts; a && a[0]; a += 2) attributes.push_back({a[0], a[1]});
+  if (!impl->handler->OnStartElement(*impl->owner, name, attributes) && !impl->stopped)
     impl->owner->Fail(ORXCfgXMLStatus_Invalid, "reading stopped");
 }
 
@@ -59,9 +119,16 @@ void XMLCALL OnEnd(void* userData, const XML_Char* name) {
 void XMLCALL OnText(void* userData, const XML_Char* s, int len) {
   ORXCfgXMLSaxReader::Impl* impl = ImplOf(userData);
   if (impl->stopped) return;
-  // The four white-space bytes as bits of one mask, tested per byte.
+  // The four white-space bytes as bits of one mask, tested per byte; runs of
+  // spaces (indentation) are passed over eight bytes at a time.
   constexpr unsigned long long kSpaces = 1ull << ' ' | 1ull << '\t' | 1ull << '\n' | 1ull << '\r';
-  for (int i = 0; i < len; ++i) {
+  constexpr uint64_t kEightSpaces = 0x2020202020202020ull;
+  int i = 0;
+  for (uint64_t w; i + 8 <= len; i += 8) {
+    std::memcpy(&w, s + i, 8);
+    if (w != kEightSpaces) break;
+  }
+  for (; i < len; ++i) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
     if (c > ' ' || !(kSpaces >> c & 1)) {
       // Report the first character of the text itself: step from the start
@@ -115,10 +182,13 @@ HRESULT ORXCfgXMLSaxReader::Parse(const std::string& in_text, ORXCfgXMLSaxHandle
   out_content = ORXCfgXMLContent();
   if (m_impl) return E_FAIL;  // re-entered from a handler
   // The text is UTF-8 whatever its declaration says.
-  std::unique_ptr<XML_ParserStruct, ParserDeleter> parser(XML_ParserCreate("UTF-8"));
+  bool shared = false;
+  XML_Parser parser = t_parser.Acquire(shared);
   if (!parser) return E_OUTOFMEMORY;
+  std::vector<ORXCfgXMLAttribute> ownAttributes;
   Impl impl;
-  impl.parser = parser.get();
+  impl.parser = parser;
+  impl.attributes = shared ? &t_parser.Attributes() : &ownAttributes;
   impl.owner = this;
   impl.handler = &in_handler;
   impl.content = &out_content;
@@ -158,5 +228,6 @@ HRESULT ORXCfgXMLSaxReader::Parse(const std::string& in_text, ORXCfgXMLSaxHandle
   }
   if (out_content.IsError() && rc == S_OK) rc = E_INVALIDARG;
   m_impl = nullptr;
+  t_parser.Release(parser, shared, in_text.size());
   return rc;
 }

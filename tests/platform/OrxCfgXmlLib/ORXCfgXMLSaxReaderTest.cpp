@@ -54,6 +54,7 @@ TEST(ORXCfgXMLSaxReader, RefusesEveryMalformedKindWithItsPosition) {
       {"document type", "<!DOCTYPE A [<!ENTITY e \"x\">]><A>&e;</A>", 1, 13,
        "document type declarations are not allowed"},
       {"text content", "<A>\n  word</A>", 2, 3, "unexpected text content"},
+      {"text after a long indentation", "<A>\n            \t  word</A>", 2, 16, "unexpected text content"},
       {"columns count characters", "<\xC3\xA9\xC3\xA9 x=\"1\" x=\"2\"/>", 1, 11, "malformed XML: duplicate attribute"},
   };
   for (const auto& c : cases) {
@@ -110,6 +111,50 @@ TEST(ORXCfgXMLSaxReader, RefusesNestingBeyondTheLimit) {
   EXPECT_EQ(E_INVALIDARG, reader.Parse(text, rec, content));
   EXPECT_EQ(ORXCfgXMLStatus_Limit, content.status);
   EXPECT_EQ(1u + 3u * ORXCfgXMLSaxReader::kMaxDepth, content.position.column);
+}
+
+// Texts are read one after the other by one parser per thread, and a
+// handler may read another text while its own is being read.
+struct Nested : Recorder {
+  std::string inner;
+  Recorder innerEvents;
+  HRESULT innerResult = E_FAIL;
+  bool OnStartElement(ORXCfgXMLSaxReader& r, const char* name,
+                      const std::vector<ORXCfgXMLAttribute>& atts) override {
+    if (std::string(name) == "B") {
+      ORXCfgXMLSaxReader other;
+      ORXCfgXMLContent content;
+      innerResult = other.Parse(inner, innerEvents, content);
+    }
+    return Recorder::OnStartElement(r, name, atts);
+  }
+};
+
+TEST(ORXCfgXMLSaxReader, EachTextIsReadAsByANewReader) {
+  Nested rec;
+  rec.inner = "<X k=\"v\"><Y/></X>";
+  ORXCfgXMLContent content;
+  ORXCfgXMLSaxReader reader;
+  ASSERT_EQ(S_OK, reader.Parse("<A a=\"1\">\n  <B b=\"2\"/></A>", rec, content));
+  EXPECT_EQ(S_OK, rec.innerResult);
+  EXPECT_EQ((std::vector<std::string>{"<X k=v", "<Y", "/Y", "/X"}), rec.innerEvents.events);
+  EXPECT_EQ((std::vector<std::string>{"<A a=1", "<B b=2", "/B", "/A"}), rec.events);
+  EXPECT_EQ(2u, rec.positions[1].line);
+
+  // After a text stopped by its handler and a malformed one, a text is read
+  // from its start, with its own positions.
+  Recorder stop;
+  stop.failOn = "B";
+  ORXCfgXMLSaxReader stopped;
+  EXPECT_EQ(E_INVALIDARG, stopped.Parse("<A><B/></A>", stop, content));
+  ORXCfgXMLSaxReader malformed;
+  EXPECT_EQ(E_INVALIDARG, malformed.Parse("<A><B></A>", stop, content));
+  Recorder after;
+  ORXCfgXMLSaxReader next;
+  ASSERT_EQ(S_OK, next.Parse("<C>\n <D/></C>", after, content));
+  EXPECT_EQ((std::vector<std::string>{"<C", "<D", "/D", "/C"}), after.events);
+  EXPECT_EQ(2u, after.positions[1].line);
+  EXPECT_EQ(2u, after.positions[1].column);
 }
 
 }  // namespace
