@@ -24,14 +24,16 @@ constexpr HexTable kHex;
 
 int HexValue(char c) { return kHex.value[static_cast<unsigned char>(c)]; }
 
-int Base64Value(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
+// The value of each byte in the base64 alphabet, -1 for a byte outside it.
+struct Base64Table {
+  signed char value[256];
+  constexpr Base64Table() : value() {
+    for (int c = 0; c < 256; ++c)
+      value[c] = c >= 'A' && c <= 'Z' ? c - 'A' : c >= 'a' && c <= 'z' ? c - 'a' + 26 : c >= '0' && c <= '9' ? c - '0' + 52
+                 : c == '+' ? 62 : c == '/' ? 63 : -1;
+  }
+};
+constexpr Base64Table kBase64Values;
 
 }  // namespace
 
@@ -99,37 +101,51 @@ void PLMCfgConversionServices::EncodeBase64(const unsigned char* in_bytes, size_
 
 HRESULT PLMCfgConversionServices::DecodeBase64(const std::string& in_text, std::vector<unsigned char>& out_bytes) {
   if (in_text.size() % 4 != 0) return E_INVALIDARG;
+  // Every group but the last has no padding: four values of the alphabet,
+  // decoded in place (a byte outside the alphabet gives -1, which marks the
+  // whole group).
+  const size_t groups = in_text.size() / 4;
   std::vector<unsigned char> bytes;
   try {
-    bytes.reserve(in_text.size() / 4 * 3);
+    bytes.resize(groups * 3);
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   }
-  for (size_t i = 0; i < in_text.size(); i += 4) {
-    const bool last = i + 4 == in_text.size();
+  const unsigned char* in = reinterpret_cast<const unsigned char*>(in_text.data());
+  unsigned char* out = bytes.data();
+  for (size_t g = 0; g + 1 < groups; ++g, in += 4, out += 3) {
+    const int a = kBase64Values.value[in[0]], b = kBase64Values.value[in[1]], c = kBase64Values.value[in[2]],
+              d = kBase64Values.value[in[3]];
+    if ((a | b | c | d) < 0) return E_INVALIDARG;
+    const unsigned word = (unsigned(a) << 18) | (unsigned(b) << 12) | (unsigned(c) << 6) | unsigned(d);
+    out[0] = static_cast<unsigned char>(word >> 16);
+    out[1] = static_cast<unsigned char>(word >> 8);
+    out[2] = static_cast<unsigned char>(word);
+  }
+  if (groups > 0) {
     int v[4];
     int padding = 0;
     for (int k = 0; k < 4; ++k) {
-      const char c = in_text[i + k];
-      if (c == '=') {
+      if (in[k] == '=') {
         // Padding only in the last group, only in its last two places, and
         // only followed by padding.
-        if (!last || k < 2) return E_INVALIDARG;
+        if (k < 2) return E_INVALIDARG;
         ++padding;
         v[k] = 0;
         continue;
       }
       if (padding > 0) return E_INVALIDARG;
-      v[k] = Base64Value(c);
+      v[k] = kBase64Values.value[in[k]];
       if (v[k] < 0) return E_INVALIDARG;
     }
     const unsigned word = (v[0] << 18) | (v[1] << 12) | (v[2] << 6) | v[3];
     // The bits that padding stands for must be zero (one text per binary).
     if (padding == 2 && (word & 0xFFFF) != 0) return E_INVALIDARG;
     if (padding == 1 && (word & 0xFF) != 0) return E_INVALIDARG;
-    bytes.push_back(static_cast<unsigned char>(word >> 16));
-    if (padding < 2) bytes.push_back(static_cast<unsigned char>(word >> 8));
-    if (padding < 1) bytes.push_back(static_cast<unsigned char>(word));
+    out[0] = static_cast<unsigned char>(word >> 16);
+    out[1] = static_cast<unsigned char>(word >> 8);
+    out[2] = static_cast<unsigned char>(word);
+    bytes.resize(bytes.size() - padding);
   }
   out_bytes.swap(bytes);
   return S_OK;

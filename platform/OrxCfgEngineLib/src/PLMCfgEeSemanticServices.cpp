@@ -152,7 +152,12 @@ enum class Rewrite { kDevelop, kSimplify, kDevelopAndSimplify };
 //             the slot as given;
 //   simplify: the factored form when it has no more leaves than the slot,
 //             else the slot as given;
-//   both:     simplify applied to what develop gives.
+//   both:     simplify applied to what develop gives, which is the
+//             factored form within the develop bound, else the slot as
+//             given: the split form never has fewer leaves than the
+//             factored one (a cube whose literals have k1..kn values has
+//             n * k1 * ... * kn leaves split, k1 + ... + kn factored), so
+//             simplify always prefers the factored form to it.
 // A cover with more cubes than the bound allows leaves is not finished: the
 // slot is kept. Only the node budget is a failure.
 HRESULT RewriteSlot(PLMCfgEeSemanticUniverse& io_u, BddManager& io_mgr, BddRef in_f, FormulaRef in_root,
@@ -169,8 +174,8 @@ HRESULT RewriteSlot(PLMCfgEeSemanticUniverse& io_u, BddManager& io_mgr, BddRef i
   PLMCfgEeNodeRef factored;
   if (FAILED(hr = io_u.NodeOf(sop, false, cap, factored))) return hr;
   const size_t factoredLeaves = Leaves(factored.getNode());
-  if (in_how == Rewrite::kSimplify) {
-    if (factoredLeaves <= leaves) out_node = factored;
+  if (in_how != Rewrite::kDevelop) {
+    if (factoredLeaves <= bound) out_node = factored;
     return S_OK;
   }
   PLMCfgEeNodeRef developed;
@@ -178,7 +183,6 @@ HRESULT RewriteSlot(PLMCfgEeSemanticUniverse& io_u, BddManager& io_mgr, BddRef i
   if (FAILED(hr) && hr != E_OUTOFMEMORY) return hr;
   if (SUCCEEDED(hr) && Leaves(developed.getNode()) <= bound) out_node = developed;
   else if (factoredLeaves <= bound) out_node = factored;
-  if (in_how == Rewrite::kDevelopAndSimplify && factoredLeaves <= Leaves(out_node.getNode())) out_node = factored;
   return S_OK;
 }
 

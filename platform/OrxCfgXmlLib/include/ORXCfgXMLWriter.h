@@ -24,7 +24,16 @@
 //   w.WriteEmptyElement("Root", {{"Name", "a&b"}});
 //   w.WriteEndDocument();
 //   w.GetGeneratedXML(text);                  // text is the caller's copy
+//
+// Writers of many elements with the same few names check each name once, as
+// a Name, and give values as views of their own texts:
+//
+//   static const ORXCfgXMLWriter::Name kLeaf("Leaf"), kName("Name");
+//   const ORXCfgXMLWriter::Attribute a[] = {{&kName, option.str()}};
+//   w.WriteEmptyElement(kLeaf, a, 1);
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -37,6 +46,25 @@ class PLMCfgInListVal;
 class ORXCfgXMLWriter {
 public:
   typedef std::vector<std::pair<std::string, std::string>> Attributes;
+
+  // An element or attribute name, checked when it is made. It refers to
+  // in_text, which must outlive it (a literal, say).
+  class Name {
+  public:
+    explicit Name(std::string_view in_text);
+    std::string_view Text() const { return m_text; }
+    bool IsValid() const { return m_valid; }
+
+  private:
+    std::string_view m_text;
+    bool m_valid;
+  };
+  // An attribute: its name, and a value that refers to the caller's text
+  // (alive during the call).
+  struct Attribute {
+    const Name* name;
+    std::string_view value;
+  };
 
   ORXCfgXMLWriter();
   ~ORXCfgXMLWriter();
@@ -57,15 +85,25 @@ public:
   HRESULT WriteStartElement(const std::string& in_name, const Attributes& in_attributes);
   HRESULT WriteEmptyElement(const std::string& in_name, const Attributes& in_attributes);
 
+  // The same with checked names: in_count attributes from in_attributes (a
+  // null name is E_INVALIDARG).
+  HRESULT WriteStartElement(const Name& in_name, const Attribute* in_attributes, size_t in_count);
+  HRESULT WriteEmptyElement(const Name& in_name, const Attribute* in_attributes, size_t in_count);
+
   HRESULT WriteEndElement();
   HRESULT WriteEndDocument();
 
   // Copies the document into out_xml; E_FAIL (output untouched) before WriteEndDocument.
   HRESULT GetGeneratedXML(ORXUnicodeString& out_xml) const;
+  // The same, moving the document out: the writer keeps an empty text.
+  HRESULT TakeGeneratedXML(ORXUnicodeString& out_xml);
 
 private:
   enum State { Created, Started, Open, Closed, Ended };
   HRESULT WriteElement(const std::string& in_name, const Attributes& in_attributes, bool in_empty);
+  HRESULT WriteElement(const Name& in_name, const Attribute* in_attributes, size_t in_count, bool in_empty);
+  // The state after an element's start tag (or whole empty element) is written.
+  HRESULT Opened(const Name& in_name, bool in_empty);
   HRESULT ToAttributes(const PLMCfgInListVal* in_pNames, const PLMCfgInListVal* in_pValues,
                        Attributes& out_attributes) const;
   void ClosePendingStartTag();

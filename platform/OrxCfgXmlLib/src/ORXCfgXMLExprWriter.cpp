@@ -27,7 +27,60 @@
 
 namespace {
 
-typedef ORXCfgXMLWriter::Attributes Attrs;
+using Name = ORXCfgXMLWriter::Name;
+
+// The names the dialect writes, each checked once.
+const Name kEffRoot(EFFEXPR_ELEMENT_ROOT), kFilterRoot(FILTEREXPR_ELEMENT_ROOT), kChangeRoot(CHGEXPR_ELEMENT_ROOT);
+const Name kFilterSelection(ELEMENT_FILTERSELECTION), kContext(ELEMENT_CONTEXT), kGlobal(ELEMENT_GLOBAL),
+    kOperation(ELEMENT_OPERATION);
+const Name kAnd(ELEMENT_AND), kOr(ELEMENT_OR), kNot(ELEMENT_NOT), kTrue(ELEMENT_TRUE), kFalse(ELEMENT_FALSE);
+const Name kFeature(ELEMENT_FEATURE), kSerialSeries(ELEMENT_SERIAL_SERIES), kTreeSeries(ELEMENT_TREE_SERIES),
+    kMilestonesTrack(ELEMENT_MILESTONES_TRACK), kDates(ELEMENT_DATES), kSingle(ELEMENT_SINGLE), kRange(ELEMENT_RANGE),
+    kChange(ELEMENT_CHANGE), kInherited(ELEMENT_INHERITED);
+const Name kNamespace(ATTRIBUTE_NAMESPACE), kXmlNamespace(ATTRIBUTE_XML_NAMESPACE),
+    kSchemaLocation(ATTRIBUTE_SCHEMA_LOCATION), kDomain("Domain"), kView("View");
+const Name kSelectionMode(ATTR_SELECTIONMODE), kHolderType(ATTR_HOLDER_TYPE), kHolderName(ATTR_HOLDER_NAME),
+    kType(ATTR_TYPE), kNameAttr(ATTR_NAME), kRevision(ATTR_REVISION), kSelectedBy(ATTR_SELECTEDBY),
+    kDiscipline(ATTR_DISCIPLINE), kFrom(ATTR_FROM), kTo(ATTR_TO), kFromRevision(ATTR_FROM_REVISION),
+    kToRevision(ATTR_TO_REVISION), kChangeAttr(ATTR_CHANGE), kPLMID(ATTR_PLMID), kFromPLMID("FromPLMID"),
+    kToPLMID("ToPLMID"), kDescription(ATTR_DESCRIPTION), kModel("Model"), kRejected("Rejected");
+
+// The attributes of one element while it is made: values refer to the
+// objects' own texts, or to texts the list keeps. More than an element of
+// the dialect has make the element fail.
+class Attrs {
+public:
+  Attrs() = default;
+  Attrs(const Attrs&) = delete;
+  Attrs& operator=(const Attrs&) = delete;
+
+  Attrs& Add(const Name& in_name, std::string_view in_value) {
+    if (m_count == kMax) m_full = true;
+    else m_items[m_count++] = {&in_name, in_value};
+    return *this;
+  }
+  Attrs& Keep(const Name& in_name, std::string in_value) {
+    if (m_kept == kMaxKept) {
+      m_full = true;
+      return *this;
+    }
+    m_texts[m_kept] = std::move(in_value);
+    return Add(in_name, m_texts[m_kept++]);
+  }
+  void Clear() { m_count = m_kept = 0; m_full = false; }
+
+  const ORXCfgXMLWriter::Attribute* Items() const { return m_items; }
+  size_t Count() const { return m_count; }
+  bool Full() const { return m_full; }
+
+private:
+  static constexpr size_t kMax = 8, kMaxKept = 4;
+  ORXCfgXMLWriter::Attribute m_items[kMax];
+  size_t m_count = 0;
+  std::string m_texts[kMaxKept];
+  size_t m_kept = 0;
+  bool m_full = false;
+};
 
 class ExprWriter {
 public:
@@ -44,43 +97,46 @@ public:
       else rc = E_INVALIDARG;
     }
     if (SUCCEEDED(rc)) rc = m_w.WriteEndDocument();
-    if (SUCCEEDED(rc)) rc = m_w.GetGeneratedXML(out_text);
+    if (SUCCEEDED(rc)) rc = m_w.TakeGeneratedXML(out_text);
     if (SUCCEEDED(rc)) rc = S_OK;
     return rc;
   }
 
 private:
-  HRESULT Start(const char* in_name, const Attrs& in_attrs) {
+  HRESULT Start(const Name& in_name, const Attrs& in_attrs) {
     if (++m_depth > ORXCfgXMLSaxReader::kMaxDepth) return E_INVALIDARG;  // could not be read back
-    return m_w.WriteStartElement(in_name, in_attrs);
+    if (in_attrs.Full()) return E_INVALIDARG;
+    return m_w.WriteStartElement(in_name, in_attrs.Items(), in_attrs.Count());
   }
+  HRESULT Start(const Name& in_name) { return Start(in_name, Attrs()); }
   HRESULT End() {
     --m_depth;
     return m_w.WriteEndElement();
   }
-  HRESULT Empty(const char* in_name, const Attrs& in_attrs) {
+  HRESULT Empty(const Name& in_name, const Attrs& in_attrs) {
     if (m_depth + 1 > ORXCfgXMLSaxReader::kMaxDepth) return E_INVALIDARG;
-    return m_w.WriteEmptyElement(in_name, in_attrs);
+    if (in_attrs.Full()) return E_INVALIDARG;
+    return m_w.WriteEmptyElement(in_name, in_attrs.Items(), in_attrs.Count());
   }
+  HRESULT Empty(const Name& in_name) { return Empty(in_name, Attrs()); }
 
-  Attrs RootAttrs(const char* in_schema) {
-    return {{ATTRIBUTE_NAMESPACE, CFG_NAMESPACE}, {ATTRIBUTE_XML_NAMESPACE, VAL_XML_NAMESPACE},
-            {ATTRIBUTE_SCHEMA_LOCATION, in_schema}};
+  static void RootAttrs(Attrs& io_attrs, const char* in_schema) {
+    io_attrs.Add(kNamespace, CFG_NAMESPACE).Add(kXmlNamespace, VAL_XML_NAMESPACE).Add(kSchemaLocation, in_schema);
   }
 
   // PLMID and Description of a named object, as the flags ask.
-  HRESULT AddFacts(Attrs& io_attrs, const PLMCfgInObject& in_object, const char* in_plmidAttr = ATTR_PLMID,
+  HRESULT AddFacts(Attrs& io_attrs, const PLMCfgInObject& in_object, const Name& in_plmidAttr = kPLMID,
                    bool in_description = true) {
     if (m_plmid) {
       PLMCfgInString plmid;
       HRESULT rc = m_modeler.GetPLMID(in_object, plmid);
       if (FAILED(rc)) return rc;
-      io_attrs.emplace_back(in_plmidAttr, plmid.str());
+      io_attrs.Keep(in_plmidAttr, plmid.str());
     }
     if (m_descriptions && in_description) {
       PLMCfgInString text;
       if (SUCCEEDED(m_modeler.GetDescription(in_object, text)) && !text.IsEmpty())
-        io_attrs.emplace_back(ATTR_DESCRIPTION, text.str());
+        io_attrs.Keep(kDescription, text.str());
     }
     return S_OK;
   }
@@ -90,14 +146,15 @@ private:
   }
 
   HRESULT WriteMulti(const PLMCfgEeMultiModelExpression& in_expr, const PLMCfgEeEffectivityExpression* in_eff) {
-    Attrs root = RootAttrs(in_eff ? EFFEXPR_SCHEMA_LOCATION : CHGEXPR_SCHEMA_LOCATION);
-    if (in_eff && in_eff->m_domain != 0) root.emplace_back("Domain", std::to_string(in_eff->m_domain));
-    HRESULT rc = Start(in_eff ? EFFEXPR_ELEMENT_ROOT : CHGEXPR_ELEMENT_ROOT, root);
+    Attrs root;
+    RootAttrs(root, in_eff ? EFFEXPR_SCHEMA_LOCATION : CHGEXPR_SCHEMA_LOCATION);
+    if (in_eff && in_eff->m_domain != 0) root.Keep(kDomain, std::to_string(in_eff->m_domain));
+    HRESULT rc = Start(in_eff ? kEffRoot : kChangeRoot, root);
     if (FAILED(rc)) return rc;
     PLMCfgEeNodeRef global;
     in_expr.getGlobalCriteria(global);
     if (global) {
-      if (FAILED(rc = Start(ELEMENT_GLOBAL, {}))) return rc;
+      if (FAILED(rc = Start(kGlobal))) return rc;
       if (FAILED(rc = WriteNode(*global, nullptr))) return rc;
       if (FAILED(rc = End())) return rc;
     }
@@ -116,9 +173,10 @@ private:
           const char* kind = op->getKind() == PLMCfgEeExpressionOperation::CUT ? VAL_OP_CUT
                              : op->getKind() == PLMCfgEeExpressionOperation::CONSTRAIN ? VAL_OP_CONSTRAIN
                                                                                        : VAL_OP_EXTEND;
-          Attrs a = {{ATTR_TYPE, kind}, {ATTR_CHANGE, op->getChange()->getName().str()}};
-          if (op->getRejectedFlag()) a.emplace_back("Rejected", "true");
-          if (FAILED(rc = Empty(ELEMENT_OPERATION, a))) return rc;
+          Attrs a;
+          a.Add(kType, kind).Add(kChangeAttr, op->getChange()->getName().str());
+          if (op->getRejectedFlag()) a.Add(kRejected, "true");
+          if (FAILED(rc = Empty(kOperation, a))) return rc;
         }
       }
     }
@@ -126,19 +184,23 @@ private:
   }
 
   HRESULT StartContext(PLMCfgEeModelDico& in_model) {
-    Attrs a = {{ATTR_HOLDER_TYPE, VAL_MODEL}, {ATTR_HOLDER_NAME, in_model.getName().str()}};
+    Attrs a;
+    a.Add(kHolderType, VAL_MODEL).Add(kHolderName, in_model.getName().str());
     HRESULT rc = AddFacts(a, in_model);
     if (FAILED(rc)) return rc;
     Named(&in_model);
-    return Start(ELEMENT_CONTEXT, a);
+    return Start(kContext, a);
   }
 
   HRESULT WriteFilter(const PLMCfgEeFilterExpression& in_filter) {
-    Attrs root = RootAttrs(FILTEREXPR_SCHEMA_LOCATION);
-    if (in_filter.m_view != 3) root.emplace_back("View", std::to_string(in_filter.m_view));
-    HRESULT rc = Start(FILTEREXPR_ELEMENT_ROOT, root);
+    Attrs root;
+    RootAttrs(root, FILTEREXPR_SCHEMA_LOCATION);
+    if (in_filter.m_view != 3) root.Keep(kView, std::to_string(in_filter.m_view));
+    HRESULT rc = Start(kFilterRoot, root);
     if (FAILED(rc)) return rc;
-    if (FAILED(rc = Start(ELEMENT_FILTERSELECTION, {{ATTR_SELECTIONMODE, VAL_STRICT}}))) return rc;
+    Attrs selection;
+    selection.Add(kSelectionMode, VAL_STRICT);
+    if (FAILED(rc = Start(kFilterSelection, selection))) return rc;
     PLMCfgEeModelDico* model = in_filter.getModel();
     if (model && FAILED(rc = StartContext(*model))) return rc;
     // Series values first, then the options, then milestones and dates.
@@ -165,22 +227,20 @@ private:
   }
 
   // The feature element around one option of in_feature; in_selectedBy is null
-  // outside filters. The attribute lists are kept between calls for their room.
+  // outside filters.
   HRESULT WriteOption(PLMCfgEeDicoObject& in_option, const PLMCfgEeDicoObject* in_feature,
                       const char* in_selectedBy) {
     if (!in_feature) return E_INVALIDARG;
-    Attrs& fa = m_featureAttrs;
-    fa.clear();
-    fa.emplace_back(ATTR_TYPE, VAL_CONFIG_FEATURE);
-    fa.emplace_back(ATTR_NAME, in_feature->getName().str());
-    HRESULT rc = AddFacts(fa, *in_feature);
-    if (FAILED(rc) || FAILED(rc = Start(ELEMENT_FEATURE, fa))) return rc;
-    Attrs& oa = m_optionAttrs;
-    oa.clear();
-    oa.emplace_back(ATTR_TYPE, VAL_CONFIG_FEATURE);
-    oa.emplace_back(ATTR_NAME, in_option.getName().str());
-    if (in_selectedBy) oa.emplace_back(ATTR_SELECTEDBY, in_selectedBy);
-    if (FAILED(rc = AddFacts(oa, in_option)) || FAILED(rc = Empty(ELEMENT_FEATURE, oa))) return rc;
+    HRESULT rc = S_OK;
+    {
+      Attrs fa;
+      fa.Add(kType, VAL_CONFIG_FEATURE).Add(kNameAttr, in_feature->getName().str());
+      if (FAILED(rc = AddFacts(fa, *in_feature)) || FAILED(rc = Start(kFeature, fa))) return rc;
+    }
+    Attrs oa;
+    oa.Add(kType, VAL_CONFIG_FEATURE).Add(kNameAttr, in_option.getName().str());
+    if (in_selectedBy) oa.Add(kSelectedBy, in_selectedBy);
+    if (FAILED(rc = AddFacts(oa, in_option)) || FAILED(rc = Empty(kFeature, oa))) return rc;
     Named(&in_option);
     return End();
   }
@@ -190,21 +250,22 @@ private:
                       bool in_bounded, const std::string& in_to, const std::string* in_toRev,
                       const PLMCfgInObject* in_toObj, bool in_same) {
     HRESULT rc;
+    Attrs a;
     if (in_bounded && in_same) {
-      Attrs a = {{ATTR_NAME, in_from}};
-      if (in_fromRev) a.emplace_back(ATTR_REVISION, *in_fromRev);
+      a.Add(kNameAttr, in_from);
+      if (in_fromRev) a.Add(kRevision, *in_fromRev);
       if (in_fromObj && FAILED(rc = AddFacts(a, *in_fromObj))) return rc;
-      return Empty(ELEMENT_SINGLE, a);
+      return Empty(kSingle, a);
     }
-    Attrs a = {{ATTR_FROM, in_from}};
-    if (in_fromRev) a.emplace_back(ATTR_FROM_REVISION, *in_fromRev);
+    a.Add(kFrom, in_from);
+    if (in_fromRev) a.Add(kFromRevision, *in_fromRev);
     if (in_bounded) {
-      a.emplace_back(ATTR_TO, in_to);
-      if (in_toRev) a.emplace_back(ATTR_TO_REVISION, *in_toRev);
+      a.Add(kTo, in_to);
+      if (in_toRev) a.Add(kToRevision, *in_toRev);
     }
-    if (in_fromObj && FAILED(rc = AddFacts(a, *in_fromObj, "FromPLMID", false))) return rc;
-    if (in_bounded && in_toObj && FAILED(rc = AddFacts(a, *in_toObj, "ToPLMID", false))) return rc;
-    return Empty(ELEMENT_RANGE, a);
+    if (in_fromObj && FAILED(rc = AddFacts(a, *in_fromObj, kFromPLMID, false))) return rc;
+    if (in_bounded && in_toObj && FAILED(rc = AddFacts(a, *in_toObj, kToPLMID, false))) return rc;
+    return Empty(kRange, a);
   }
 
   static const char* SerialType(PLMCfgEeSerialVar::SerialExternalType t) {
@@ -212,21 +273,28 @@ private:
            : t == PLMCfgEeSerialVar::SERIAL_MANUF_PLAN ? VAL_MANUF_PLAN : VAL_PRODUCT_STATE;
   }
 
+  // A series element: its type and its model's name.
+  HRESULT StartSeries(const Name& in_element, const char* in_type, const PLMCfgEeModelDico& in_model) {
+    Attrs a;
+    a.Add(kType, in_type).Add(kNameAttr, in_model.getName().str());
+    return Start(in_element, a);
+  }
+
   HRESULT WriteNode(const PLMCfgEeNode& in_node, const PLMCfgEeModelDico* in_contextModel) {
     HRESULT rc = S_OK;
     switch (in_node.getKind()) {
       case PLMCfgEeNode::NODE_TRUE:
-        return Empty(ELEMENT_TRUE, {});
+        return Empty(kTrue);
       case PLMCfgEeNode::NODE_FALSE:
-        return Empty(ELEMENT_FALSE, {});
+        return Empty(kFalse);
       case PLMCfgEeNode::NODE_AND:
       case PLMCfgEeNode::NODE_OR:
       case PLMCfgEeNode::NODE_NOT: {
-        const char* name = in_node.getKind() == PLMCfgEeNode::NODE_AND  ? ELEMENT_AND
-                           : in_node.getKind() == PLMCfgEeNode::NODE_OR ? ELEMENT_OR
-                                                                        : ELEMENT_NOT;
-        if (in_node.getChildCount() == 0) return Empty(name, {});
-        if (FAILED(rc = Start(name, {}))) return rc;
+        const Name& name = in_node.getKind() == PLMCfgEeNode::NODE_AND  ? kAnd
+                           : in_node.getKind() == PLMCfgEeNode::NODE_OR ? kOr
+                                                                        : kNot;
+        if (in_node.getChildCount() == 0) return Empty(name);
+        if (FAILED(rc = Start(name))) return rc;
         for (int i = 0; i < in_node.getChildCount(); ++i)
           if (FAILED(rc = WriteNode(*in_node.getChild(i), in_contextModel))) return rc;
         return End();
@@ -238,10 +306,7 @@ private:
       case PLMCfgEeNode::NODE_SERIAL_RANGE: {
         const auto& s = static_cast<const PLMCfgEeSerialRangeNode&>(in_node);
         PLMCfgEeSerialVar* series = s.getSeries();
-        if (FAILED(rc = Start(ELEMENT_SERIAL_SERIES,
-                              {{ATTR_TYPE, SerialType(series->getType())},
-                               {ATTR_NAME, series->getModel().getName().str()}})))
-          return rc;
+        if (FAILED(rc = StartSeries(kSerialSeries, SerialType(series->getType()), series->getModel()))) return rc;
         if (series->getType() == PLMCfgEeSerialVar::SERIAL_UNIT) {
           rc = WriteBounds(std::to_string(s.getFrom()), nullptr, nullptr, s.hasUpperBound(), std::to_string(s.getTo()),
                            nullptr, nullptr, s.getFrom() == s.getTo());
@@ -261,9 +326,8 @@ private:
       case PLMCfgEeNode::NODE_TREE_RANGE: {
         const auto& t = static_cast<const PLMCfgEeTreeRangeNode&>(in_node);
         PLMCfgEeTreeSeriesVar& series = t.getSeries();
-        if (FAILED(rc = Start(ELEMENT_TREE_SERIES,
-                              {{ATTR_TYPE, series.getSeriesNumber() == 19 ? VAL_MANUF_PLAN : VAL_PRODUCT_STATE},
-                               {ATTR_NAME, series.getModel().getName().str()}})))
+        if (FAILED(rc = StartSeries(kTreeSeries, series.getSeriesNumber() == 19 ? VAL_MANUF_PLAN : VAL_PRODUCT_STATE,
+                                    series.getModel())))
           return rc;
         PLMCfgEeTreeSeriesElement* lo = t.getFrom();
         PLMCfgEeTreeSeriesElement* hi = t.getTo();
@@ -277,9 +341,11 @@ private:
       }
       case PLMCfgEeNode::NODE_DATE_RANGE: {
         const auto& d = static_cast<const PLMCfgEeDateRangeNode&>(in_node);
-        Attrs a;
-        if (d.getModel()) a.emplace_back("Model", d.getModel()->getName().str());
-        if (FAILED(rc = Start(ELEMENT_DATES, a))) return rc;
+        {
+          Attrs a;
+          if (d.getModel()) a.Add(kModel, d.getModel()->getName().str());
+          if (FAILED(rc = Start(kDates, a))) return rc;
+        }
         std::string lo = d.getFrom().toString().str(), hi = d.getTo().toString().str();
         if (FAILED(rc = WriteBounds(lo, nullptr, nullptr, d.hasUpperBound(), hi, nullptr, nullptr,
                                     d.getFrom() == d.getTo())))
@@ -289,10 +355,13 @@ private:
       case PLMCfgEeNode::NODE_MILESTONE_RANGE: {
         const auto& m = static_cast<const PLMCfgEeMilestoneRangeNode&>(in_node);
         PLMCfgEeMilestonesVar& track = m.getTrack();
-        Attrs a = {{ATTR_DISCIPLINE, track.getDiscipline().str()}};
-        if (&track.getModel() != in_contextModel) a.emplace_back("Model", track.getModel().getName().str());
-        if (FAILED(rc = AddFacts(a, track))) return rc;
-        if (FAILED(rc = Start(ELEMENT_MILESTONES_TRACK, a))) return rc;
+        {
+          Attrs a;
+          a.Add(kDiscipline, track.getDiscipline().str());
+          if (&track.getModel() != in_contextModel) a.Add(kModel, track.getModel().getName().str());
+          if (FAILED(rc = AddFacts(a, track))) return rc;
+          if (FAILED(rc = Start(kMilestonesTrack, a))) return rc;
+        }
         Named(&track);
         PLMCfgEeMilestone* lo = m.getFrom();
         PLMCfgEeMilestone* hi = m.getTo();
@@ -305,18 +374,19 @@ private:
       }
       case PLMCfgEeNode::NODE_NAMED_EFF: {
         PLMCfgEeEffectivity* eff = static_cast<const PLMCfgEeNamedEffNode&>(in_node).getEffectivity();
-        const char* name = nullptr;
+        const Name* name = nullptr;
         if (PLMCfgEePredefEff::cast(eff)) {
-          name = ELEMENT_CHANGE;
+          name = &kChange;
         } else if (PLMCfgEeBasicEff::cast(eff)) {
-          name = ELEMENT_INHERITED;
+          name = &kInherited;
           if (m_filterables.insert(eff).second) m_data.GetFilterables().PutBack(eff);
         } else {
           return E_INVALIDARG;
         }
-        Attrs a = {{ATTR_NAME, eff->getName().str()}};
+        Attrs a;
+        a.Add(kNameAttr, eff->getName().str());
         if (FAILED(rc = AddFacts(a, *eff))) return rc;
-        return Empty(name, a);
+        return Empty(*name, a);
       }
     }
     return E_INVALIDARG;
@@ -329,7 +399,6 @@ private:
   bool m_plmid;
   int m_depth = 0;
   std::unordered_set<const PLMCfgInObject*> m_entities;
-  Attrs m_featureAttrs, m_optionAttrs;  // WriteOption's, kept for their room
   std::unordered_set<const PLMCfgInObject*> m_filterables;
 };
 
@@ -353,6 +422,6 @@ HRESULT ORXCfgXMLExprParser::Write(const PLMCfgEeExpression& in_expression,
   };
   append(named.GetPLMEntities(), out_data.GetPLMEntities());
   append(named.GetFilterables(), out_data.GetFilterables());
-  out_text = text;
+  out_text = std::move(text);
   return S_OK;
 }

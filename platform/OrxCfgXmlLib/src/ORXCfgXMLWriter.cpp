@@ -1,5 +1,7 @@
 #include "ORXCfgXMLWriter.h"
 
+#include <algorithm>
+#include <cstring>
 #include <set>
 
 #include "ORXCfgXMLText.h"
@@ -8,7 +10,36 @@
 
 namespace {
 constexpr size_t kPairwiseAttributes = 16;
+
+// A value of printable ASCII with nothing to escape, the usual one: valid
+// text, written as it is.
+bool IsPlain(std::string_view in_value) {
+  for (unsigned char c : in_value)
+    if (c < 0x20 || c >= 0x80 || c == '&' || c == '<' || c == '>' || c == '"') return false;
+  return true;
 }
+
+// Appends an attribute value escaped; false (what was appended then means
+// nothing) when it is not valid XML text.
+bool AppendValue(std::string& io_out, std::string_view in_value) {
+  if (IsPlain(in_value)) {
+    io_out.append(in_value);
+    return true;
+  }
+  const std::string value(in_value);
+  if (!ORXCfgXMLText::IsValidXMLText(value)) return false;
+  ORXCfgXMLText::AppendEscapedAttribute(io_out, value);
+  return true;
+}
+
+char* Put(char* io_at, std::string_view in_text) {
+  std::memcpy(io_at, in_text.data(), in_text.size());
+  return io_at + in_text.size();
+}
+}  // namespace
+
+ORXCfgXMLWriter::Name::Name(std::string_view in_text)
+    : m_text(in_text), m_valid(ORXCfgXMLText::IsValidName(std::string(in_text))) {}
 
 ORXCfgXMLWriter::ORXCfgXMLWriter() = default;
 ORXCfgXMLWriter::~ORXCfgXMLWriter() = default;
@@ -29,37 +60,87 @@ void ORXCfgXMLWriter::ClosePendingStartTag() {
 
 HRESULT ORXCfgXMLWriter::WriteElement(const std::string& in_name, const Attributes& in_attributes,
                                       bool in_empty) {
-  if (m_state != Started && m_state != Open) return E_FAIL;
-  if (!ORXCfgXMLText::IsValidName(in_name)) return E_INVALIDARG;
-  for (const auto& a : in_attributes)
-    if (!ORXCfgXMLText::IsValidName(a.first) || !ORXCfgXMLText::IsValidXMLText(a.second)) return E_INVALIDARG;
-  // No attribute twice: pairwise for the few an element usually has.
-  if (in_attributes.size() <= kPairwiseAttributes) {
-    for (size_t i = 1; i < in_attributes.size(); ++i)
-      for (size_t j = 0; j < i; ++j)
-        if (in_attributes[i].first == in_attributes[j].first) return E_INVALIDARG;
-  } else {
-    std::set<std::string> seen;
-    for (const auto& a : in_attributes)
-      if (!seen.insert(a.first).second) return E_INVALIDARG;
-  }
-  ClosePendingStartTag();
-  m_text.append(2 * m_open.size(), ' ');
-  m_text += '<';
-  m_text += in_name;
+  std::vector<Name> names;
+  names.reserve(in_attributes.size());
+  std::vector<Attribute> attributes;
+  attributes.reserve(in_attributes.size());
   for (const auto& a : in_attributes) {
+    names.emplace_back(a.first);
+    attributes.push_back({&names.back(), a.second});
+  }
+  return WriteElement(Name(in_name), attributes.data(), attributes.size(), in_empty);
+}
+
+HRESULT ORXCfgXMLWriter::WriteElement(const Name& in_name, const Attribute* in_attributes, size_t in_count,
+                                      bool in_empty) {
+  if (m_state != Started && m_state != Open) return E_FAIL;
+  if (!in_name.IsValid()) return E_INVALIDARG;
+  for (size_t i = 0; i < in_count; ++i)
+    if (!in_attributes[i].name || !in_attributes[i].name->IsValid()) return E_INVALIDARG;
+  // No attribute twice: pairwise for the few an element usually has.
+  if (in_count <= kPairwiseAttributes) {
+    for (size_t i = 1; i < in_count; ++i)
+      for (size_t j = 0; j < i; ++j)
+        if (in_attributes[i].name->Text() == in_attributes[j].name->Text()) return E_INVALIDARG;
+  } else {
+    std::set<std::string_view> seen;
+    for (size_t i = 0; i < in_count; ++i)
+      if (!seen.insert(in_attributes[i].name->Text()).second) return E_INVALIDARG;
+  }
+  const size_t indent = 2 * m_open.size();
+  size_t length = indent + 1 + in_name.Text().size() + (in_empty ? 3 : 0);
+  bool plain = true;
+  for (size_t i = 0; i < in_count; ++i) {
+    length += in_attributes[i].name->Text().size() + in_attributes[i].value.size() + 4;
+    plain = plain && IsPlain(in_attributes[i].value);
+  }
+  if (plain) {  // measured, then written in place at once
+    ClosePendingStartTag();
+    const size_t at = m_text.size();
+    m_text.resize(at + length);
+    char* p = &m_text[at];
+    p = std::fill_n(p, indent, ' ');
+    *p++ = '<';
+    p = Put(p, in_name.Text());
+    for (size_t i = 0; i < in_count; ++i) {
+      *p++ = ' ';
+      p = Put(p, in_attributes[i].name->Text());
+      p = Put(p, "=\"");
+      p = Put(p, in_attributes[i].value);
+      *p++ = '"';
+    }
+    if (in_empty) Put(p, "/>\n");
+    return Opened(in_name, in_empty);
+  }
+  // Values are checked as they are written: a bad one takes back what the
+  // call wrote.
+  const size_t written = m_text.size();
+  const bool pending = m_pendingStartTag;
+  ClosePendingStartTag();
+  m_text.append(indent, ' ');
+  m_text += '<';
+  m_text += in_name.Text();
+  for (size_t i = 0; i < in_count; ++i) {
     m_text += ' ';
-    m_text += a.first;
+    m_text += in_attributes[i].name->Text();
     m_text += "=\"";
-    ORXCfgXMLText::AppendEscapedAttribute(m_text, a.second);
+    if (!AppendValue(m_text, in_attributes[i].value)) {
+      m_text.resize(written);
+      m_pendingStartTag = pending;
+      return E_INVALIDARG;
+    }
     m_text += '"';
   }
+  if (in_empty) m_text += "/>\n";
+  return Opened(in_name, in_empty);
+}
+
+HRESULT ORXCfgXMLWriter::Opened(const Name& in_name, bool in_empty) {
   if (in_empty) {
-    m_text += "/>\n";
     m_state = m_open.empty() ? Closed : Open;
   } else {
     m_pendingStartTag = true;
-    m_open.push_back(in_name);
+    m_open.emplace_back(in_name.Text());
     m_state = Open;
   }
   return S_OK;
@@ -71,6 +152,14 @@ HRESULT ORXCfgXMLWriter::WriteStartElement(const std::string& in_name, const Att
 
 HRESULT ORXCfgXMLWriter::WriteEmptyElement(const std::string& in_name, const Attributes& in_attributes) {
   return WriteElement(in_name, in_attributes, true);
+}
+
+HRESULT ORXCfgXMLWriter::WriteStartElement(const Name& in_name, const Attribute* in_attributes, size_t in_count) {
+  return WriteElement(in_name, in_attributes, in_count, false);
+}
+
+HRESULT ORXCfgXMLWriter::WriteEmptyElement(const Name& in_name, const Attribute* in_attributes, size_t in_count) {
+  return WriteElement(in_name, in_attributes, in_count, true);
 }
 
 HRESULT ORXCfgXMLWriter::ToAttributes(const PLMCfgInListVal* in_pNames, const PLMCfgInListVal* in_pValues,
@@ -129,5 +218,12 @@ HRESULT ORXCfgXMLWriter::WriteEndDocument() {
 HRESULT ORXCfgXMLWriter::GetGeneratedXML(ORXUnicodeString& out_xml) const {
   if (m_state != Ended) return E_FAIL;
   out_xml = ORXUnicodeString(m_text);
+  return S_OK;
+}
+
+HRESULT ORXCfgXMLWriter::TakeGeneratedXML(ORXUnicodeString& out_xml) {
+  if (m_state != Ended) return E_FAIL;
+  out_xml = ORXUnicodeString(std::move(m_text));
+  m_text.clear();
   return S_OK;
 }

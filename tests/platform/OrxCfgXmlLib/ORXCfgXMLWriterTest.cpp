@@ -98,6 +98,37 @@ TEST(ORXCfgXMLWriter, RefusesBadInputAndWrongStatesWithoutWriting) {
   EXPECT_EQ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<A/>\n", xml.str());
 }
 
+TEST(ORXCfgXMLWriter, CheckedNamesRefuseBadInputWithoutWriting) {
+  const ORXCfgXMLWriter::Name root("Root"), leaf("Leaf"), name("Name"), bad("1bad");
+  EXPECT_FALSE(bad.IsValid());
+  ORXCfgXMLWriter w;
+  ASSERT_EQ(S_OK, w.WriteStartDocument());
+  ASSERT_EQ(S_OK, w.WriteStartElement(root, nullptr, 0));
+  // Refused while Root's start tag is still open: nothing of them stays.
+  const ORXCfgXMLWriter::Attribute twice[] = {{&name, "ok"}, {&name, "x"}};
+  EXPECT_EQ(E_INVALIDARG, w.WriteEmptyElement(leaf, twice, 2));  // twice the same name
+  const ORXCfgXMLWriter::Attribute badName[] = {{&name, "a&b"}, {&bad, "v"}};
+  EXPECT_EQ(E_INVALIDARG, w.WriteEmptyElement(leaf, badName, 2));
+  const ORXCfgXMLWriter::Attribute nullName[] = {{nullptr, "v"}};
+  EXPECT_EQ(E_INVALIDARG, w.WriteEmptyElement(leaf, nullName, 1));
+  const ORXCfgXMLWriter::Attribute invalidText[] = {{&name, "R&D"}};
+  const std::string controlChar("a\x01", 2);
+  const ORXCfgXMLWriter::Attribute invalidAfter[] = {{&name, controlChar}};
+  EXPECT_EQ(E_INVALIDARG, w.WriteEmptyElement(leaf, invalidAfter, 1));
+  EXPECT_EQ(E_INVALIDARG, w.WriteEmptyElement(bad, nullptr, 0));
+  ASSERT_EQ(S_OK, w.WriteEmptyElement(leaf, invalidText, 1));
+  ASSERT_EQ(S_OK, w.WriteEndElement());
+  ASSERT_EQ(S_OK, w.WriteEndDocument());
+  ORXUnicodeString xml;
+  ASSERT_EQ(S_OK, w.TakeGeneratedXML(xml));
+  EXPECT_EQ(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<Root>\n"
+      "  <Leaf Name=\"R&amp;D\"/>\n"
+      "</Root>\n",
+      xml.str());
+}
+
 TEST(ORXCfgXMLWriter, EngineStringListsGiveTheSameDocument) {
   PLMCfgInListVal names(PLMCfgInString::sType()), values(PLMCfgInString::sType());
   names.PutBack(PLMCfgInString("Type"));
