@@ -12,7 +12,7 @@
 //            Sop, Not, And, Or, Xor) over the table as it stands.
 //   built:   the encoding is fixed for the table and every range the
 //            functions use; questions (Equivalent, Implies, Intersects),
-//            Dependencies, Project and NodeCount.
+//            Evaluate, Dependencies, Project and NodeCount.
 // A call made in the other state fails: Merge and Build give E_FAIL and
 // leave the space as it was, a function call gives kInvalidFunction, a
 // question E_FAIL. A function of another space or kInvalidFunction given to
@@ -44,6 +44,18 @@ struct PLMCfgFltRemap {
   std::vector<uint32_t> criterion;            // merged index -> index in the space
   std::vector<std::vector<uint32_t>> values;  // per merged criterion: value index -> index in the space
 };
+
+// The value of one criterion in a configuration (PLMCfgFltPoint). By the criterion's kind:
+//   exclusive feature: `index`, the option taken (Validity::kValid), or
+//                      `chosen`, one flag per option switched on (kFree);
+//   feature:           `chosen`, one flag per option; named effectivity: `chosen`, one flag;
+//   unit, serial, date, milestone: `value`;  tree: `index`, the element.
+struct PLMCfgFltValue {
+  uint32_t index = 0;
+  std::vector<bool> chosen;
+  int64_t value = 0;
+};
+typedef std::vector<PLMCfgFltValue> PLMCfgFltPoint;  // one value per criterion of a space
 
 typedef uint32_t PLMCfgFltFunction;  // a function of one PLMCfgFltDecisionSpace
 constexpr PLMCfgFltFunction kInvalidFunction = 0xFFFFFFFFu;
@@ -103,6 +115,12 @@ public:
                   bool& out_answer, bool* out_bySat = nullptr) const;
   HRESULT Intersects(PLMCfgFltFunction in_a, PLMCfgFltFunction in_b, const PLMCfgEeSemanticOptions& in_opt,
                      bool& out_answer, bool* out_bySat = nullptr) const;
+
+  // Built. Whether in_f holds at in_point, read as the questions read it
+  // (ranges as the encoding holds them, exclusive features by the validity
+  // built), without a BDD. E_INVALIDARG for a point that does not fit the
+  // table (one value per criterion, options and elements in range).
+  HRESULT Evaluate(PLMCfgFltFunction in_f, const PLMCfgFltPoint& in_point, bool& out_holds) const;
 
   // Built. The criteria in_f really depends on (its BDD's support), one flag
   // per criterion, and whether it is TRUE or FALSE. Needs a BDD:

@@ -126,6 +126,13 @@ HRESULT PLMCfgFltDecisionSpace::Intersects(PLMCfgFltFunction in_a, PLMCfgFltFunc
   return Ask(Question::kIntersects, in_a, in_b, in_opt, out_answer, out_bySat);
 }
 
+HRESULT PLMCfgFltDecisionSpace::Evaluate(PLMCfgFltFunction in_f, const PLMCfgFltPoint& in_point,
+                                         bool& out_holds) const {
+  if (!m_built) return E_FAIL;
+  if (!Holds(in_f)) return E_INVALIDARG;
+  return m_impl->space.Evaluate(m_impl->formula, in_f, in_point, out_holds);
+}
+
 HRESULT PLMCfgFltDecisionSpace::Dependencies(PLMCfgFltFunction in_f, const PLMCfgEeSemanticOptions& in_opt,
                                              std::vector<bool>& out_depends, bool& out_isTrue,
                                              bool& out_isFalse) const {

@@ -332,6 +332,77 @@ HRESULT PLMCfgFltSpace::Build(const Formula& in_f, ValidityMode in_mode) {
   return S_OK;
 }
 
+HRESULT PLMCfgFltSpace::Evaluate(const Formula& in_f, FormulaRef in_root, const PLMCfgFltPoint& in_point,
+                                 bool& out_holds) const {
+  if (!in_f.IsValid(in_root) || in_point.size() != m_criteria.size()) return E_INVALIDARG;
+  const bool freeOptions = m_encoding.Mode() == ValidityMode::kFree;
+  // Exclusive features read as switches, features and named effectivities: one flag per option.
+  auto switches = [&](const PLMCfgFltCriterion& c) {
+    return c.kind == PLMCfgFltCriterion::kFeature || c.kind == PLMCfgFltCriterion::kNamedEff ||
+           (c.kind == PLMCfgFltCriterion::kExclusiveFeature && freeOptions);
+  };
+  for (uint32_t d = 0; d < m_criteria.size(); ++d) {
+    const PLMCfgFltCriterion& c = m_criteria[d];
+    const PLMCfgFltValue& v = in_point[d];
+    const size_t n = c.kind == PLMCfgFltCriterion::kNamedEff ? 1 : c.values.size();
+    if (switches(c) ? v.chosen.size() != n
+                    : (c.kind == PLMCfgFltCriterion::kExclusiveFeature || c.kind == PLMCfgFltCriterion::kTree) &&
+                          v.index >= n)
+      return E_INVALIDARG;
+  }
+  const std::vector<FormulaRef> order = in_f.Reachable({in_root});
+  std::vector<char> value(in_f.Size(), 0);
+  for (FormulaRef n : order) {
+    const std::vector<FormulaRef>& kids = in_f.Children(n);
+    bool r = false;
+    switch (in_f.Op(n)) {
+      case FormulaOp::kFalse: r = false; break;
+      case FormulaOp::kTrue: r = true; break;
+      case FormulaOp::kNot: r = !value[kids[0]]; break;
+      case FormulaOp::kXor: r = value[kids[0]] != value[kids[1]]; break;
+      case FormulaOp::kAnd:
+        r = true;
+        for (FormulaRef k : kids) r = r && value[k];
+        break;
+      case FormulaOp::kOr:
+        for (FormulaRef k : kids) r = r || value[k];
+        break;
+      case FormulaOp::kAtom: {
+        const Atom& a = in_f.AtomOf(n);
+        if (a.domain >= m_criteria.size()) return E_INVALIDARG;
+        const PLMCfgFltCriterion& c = m_criteria[a.domain];
+        const PLMCfgFltValue& v = in_point[a.domain];
+        auto takes = [&](uint32_t o) { return switches(c) ? o < v.chosen.size() && v.chosen[o] : v.index == o; };
+        switch (a.kind) {
+          case AtomKind::kOption: r = takes(a.option); break;
+          case AtomKind::kOptionSet:
+            for (uint32_t o : a.options) r = r || takes(o);
+            break;
+          case AtomKind::kRange:
+            r = (a.range.from == kNoLowerBound || v.value >= a.range.from) && (!a.range.to || v.value <= *a.range.to);
+            break;
+          case AtomKind::kTree: {
+            // The element itself, or with its descendants one of them (parents walked up, at most once per element).
+            int64_t e = v.index;
+            r = e == a.element;
+            for (size_t steps = 0; !r && a.withDescendants && e >= 0 && static_cast<size_t>(e) < c.keys.size() &&
+                                   steps < c.keys.size();
+                 ++steps) {
+              e = c.keys[static_cast<size_t>(e)];
+              r = e == static_cast<int64_t>(a.element);
+            }
+            break;
+          }
+        }
+        break;
+      }
+    }
+    value[n] = r;
+  }
+  out_holds = value[in_root] != 0;
+  return S_OK;
+}
+
 HRESULT PLMCfgFltSpace::SopOf(BddManager& io_mgr, BddRef in_f, size_t in_maxCubes, PLMCfgFltSop& out_sop,
                               const Formula* in_formula, FormulaRef in_root) const {
   out_sop.clear();

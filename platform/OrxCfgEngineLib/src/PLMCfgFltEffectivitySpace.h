@@ -71,6 +71,12 @@ public:
                 PLMCfgCore::ValidityMode in_mode = PLMCfgCore::ValidityMode::kValid);
   const PLMCfgCore::Encoding& GetEncoding() const { return m_encoding; }
 
+  // Whether formula node in_root holds at in_point (Build done): atoms read
+  // by their values, exclusive features by the encoding's validity mode.
+  // E_INVALIDARG when the point does not fit the table.
+  HRESULT Evaluate(const PLMCfgCore::Formula& in_f, PLMCfgCore::FormulaRef in_root, const PLMCfgFltPoint& in_point,
+                   bool& out_holds) const;
+
   // The sum of products of f (Build done). E_OUTOFMEMORY beyond the budget
   // or more than in_maxCubes cubes. in_root, when given, is the node of
   // in_formula that f was built from: an Or of products there gives its own

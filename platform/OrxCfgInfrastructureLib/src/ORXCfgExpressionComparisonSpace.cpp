@@ -321,6 +321,326 @@ bool SameSide(const CompiledSide& in_a, const CompiledSide& in_b) {
   return in_a.bytes == in_b.bytes || std::memcmp(in_a.bytes, in_b.bytes, in_a.size) == 0;
 }
 
+// Witnesses: one configuration that answers a question by itself, inside
+// one side and outside the other (not equal, not including) or inside both
+// (intersecting). A point is built from the cubes by a bounded greedy search,
+// then checked on the two functions themselves
+// (PLMCfgFltDecisionSpace::Evaluate), so a witness answers as the decision
+// would; a search that finds none leaves the question to the decision.
+class WitnessSearch {
+public:
+  // A literal of a side on criterion d of the space; vmap maps its values.
+  struct Lit {
+    uint32_t d;
+    const PLMCfgFltLiteral* l;
+    const std::vector<uint32_t>* vmap;
+  };
+  typedef std::vector<Lit> Cube;    // by ascending criterion
+  typedef std::vector<Cube> Entry;  // a disjunction
+  typedef std::vector<Entry> Side;  // a conjunction; none: FALSE
+
+  WitnessSearch(const PLMCfgFltDecisionSpace& in_space, bool in_free, size_t in_work)
+      : m_space(in_space), m_crit(in_space.Criteria()), m_free(in_free), m_work(in_work) {
+    m_default.resize(m_crit.size());
+    for (uint32_t d = 0; d < m_crit.size(); ++d) {
+      const PLMCfgFltCriterion& c = m_crit[d];
+      if (c.kind == PLMCfgFltCriterion::kNamedEff) m_default[d].chosen.assign(1, false);
+      else if (c.kind == PLMCfgFltCriterion::kFeature || (c.kind == PLMCfgFltCriterion::kExclusiveFeature && m_free))
+        m_default[d].chosen.assign(c.values.size(), false);
+    }
+  }
+
+  // The entries of a side on one model, onto the space.
+  static void SideOf(const CompiledSide& in_side, const PLMCfgFltRemap& in_remap, const PLMCfgInGuid& in_model,
+                     Side& out) {
+    out.clear();
+    for (const PLMCfgFltEntry* e : in_side.entries) {
+      out.emplace_back();
+      for (const PLMCfgFltCube& cube : e->FunctionOf(in_model)) {
+        Cube c;
+        c.reserve(cube.size());
+        for (const PLMCfgFltLiteral& l : cube)
+          c.push_back(Lit{in_remap.criterion[l.criterion], &l, &in_remap.values[l.criterion]});
+        std::sort(c.begin(), c.end(), [](const Lit& a, const Lit& b) { return a.d < b.d; });
+        out.back().push_back(std::move(c));
+      }
+    }
+  }
+
+  // A point of in_fx outside in_fy: inside a cube of in_x's first entry and
+  // outside every cube of one entry of in_y.
+  bool Outside(const Side& in_x, PLMCfgFltFunction in_fx, const Side& in_y, PLMCfgFltFunction in_fy) {
+    if (in_x.empty()) return false;
+    static const Side kFalse(1);  // one entry without cubes
+    for (const Entry& target : in_y.empty() ? kFalse : in_y) {
+      // Cubes that the target holds as they stand give no witness: tried last.
+      std::vector<uint64_t> held;
+      for (const Cube& c : target) held.push_back(Digest(c));
+      std::sort(held.begin(), held.end());
+      std::vector<const Cube*> order, last;
+      for (const Cube& c : in_x[0])
+        (std::binary_search(held.begin(), held.end(), Digest(c)) ? last : order).push_back(&c);
+      order.insert(order.end(), last.begin(), last.end());
+      for (const Cube* base : order) {
+        if (m_used > m_work) return false;
+        if (TryOutside(*base, target) && Check(in_fx, true) && Check(in_fy, false)) return true;
+      }
+    }
+    return false;
+  }
+
+  // A point inside both: inside a cube of each first entry.
+  bool Common(const Side& in_a, PLMCfgFltFunction in_fa, const Side& in_b, PLMCfgFltFunction in_fb) {
+    if (in_a.empty() || in_b.empty()) return false;
+    const Entry &ea = in_a[0], &eb = in_b[0];
+    auto attempt = [&](const Cube& ca, const Cube& cb) {
+      return TryCommon(ca, cb) && Check(in_fa, true) && Check(in_fb, true);
+    };
+    // Cubes alike on both sides first, then every pair.
+    std::vector<std::pair<uint64_t, size_t>> db;
+    for (size_t j = 0; j < eb.size(); ++j) db.emplace_back(Digest(eb[j]), j);
+    std::sort(db.begin(), db.end());
+    for (const Cube& ca : ea) {
+      const uint64_t h = Digest(ca);
+      for (auto it = std::lower_bound(db.begin(), db.end(), std::make_pair(h, size_t(0)));
+           it != db.end() && it->first == h; ++it)
+        if (++m_used > m_work) return false;
+        else if (attempt(ca, eb[it->second])) return true;
+    }
+    for (const Cube& ca : ea)
+      for (const Cube& cb : eb)
+        if (++m_used > m_work) return false;
+        else if (attempt(ca, cb)) return true;
+    return false;
+  }
+
+private:
+  static constexpr uint32_t kMaxCandidates = 64;  // values tried per criterion
+
+  static uint64_t Digest(const Cube& in_cube) {
+    uint64_t h = 14695981039346656037ull;
+    auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+    for (const Lit& t : in_cube) {
+      auto map = [&t](uint32_t o) { return o < t.vmap->size() ? (*t.vmap)[o] : o; };
+      mix(t.d);
+      for (uint32_t o : t.l->options) mix(map(o));
+      mix(map(t.l->option));
+      mix(t.l->positive);
+      for (const PLMCfgFltRange& r : t.l->ranges) {
+        mix(static_cast<uint64_t>(r.from));
+        mix(r.hasTo ? static_cast<uint64_t>(r.to) : 1);
+      }
+      for (const auto& it : t.l->items) mix(map(it.first) * 2u + (it.second ? 1u : 0u));
+    }
+    return h;
+  }
+
+  bool InTree(const PLMCfgFltCriterion& in_c, int64_t in_e, uint32_t in_root, bool in_sub) const {
+    for (size_t steps = 0; in_e >= 0 && steps <= in_c.keys.size(); ++steps) {
+      if (in_e == in_root) return true;
+      if (!in_sub || static_cast<size_t>(in_e) >= in_c.keys.size()) return false;
+      in_e = in_c.keys[static_cast<size_t>(in_e)];
+    }
+    return false;
+  }
+
+  // The literal as the cubes state it (ranges as written: the check on the functions reads them as encoded).
+  bool Holds(const Lit& in_t, const PLMCfgFltValue& in_v) {
+    ++m_used;
+    const PLMCfgFltCriterion& c = m_crit[in_t.d];
+    const PLMCfgFltLiteral& l = *in_t.l;
+    auto map = [&in_t](uint32_t o) { return o < in_t.vmap->size() ? (*in_t.vmap)[o] : UINT32_MAX; };
+    auto on = [&in_v](uint32_t o) { return o < in_v.chosen.size() && in_v.chosen[o]; };
+    switch (c.kind) {
+      case PLMCfgFltCriterion::kExclusiveFeature:
+        for (uint32_t o : l.options)
+          if (m_free ? on(map(o)) : in_v.index == map(o)) return true;
+        return false;
+      case PLMCfgFltCriterion::kFeature: return on(map(l.option)) == l.positive;
+      case PLMCfgFltCriterion::kNamedEff: return on(0) == l.positive;
+      case PLMCfgFltCriterion::kTree:
+        for (const auto& it : l.items)
+          if (InTree(c, in_v.index, map(it.first), it.second)) return true;
+        return false;
+      default:
+        for (const PLMCfgFltRange& r : l.ranges)
+          if ((!r.hasTo || r.from <= r.to) && in_v.value >= r.from && (!r.hasTo || in_v.value <= r.to)) return true;
+        return false;
+    }
+  }
+
+  // Values of criterion d that every literal of in_fixed admits; for ordered
+  // criteria also the values just outside the ranges of in_others.
+  void Candidates(uint32_t in_d, const std::vector<const Lit*>& in_fixed, const std::vector<const Lit*>& in_others,
+                  std::vector<PLMCfgFltValue>& out) {
+    out.clear();
+    const PLMCfgFltCriterion& c = m_crit[in_d];
+    auto keep = [&](const PLMCfgFltValue& v) {
+      for (const Lit* t : in_fixed)
+        if (!Holds(*t, v)) return;
+      out.push_back(v);
+    };
+    const uint32_t n = static_cast<uint32_t>(c.values.size());
+    PLMCfgFltValue v = m_default[in_d];
+    switch (c.kind) {
+      case PLMCfgFltCriterion::kExclusiveFeature: {
+        // The options of the first fixed literal, else the first options.
+        std::vector<uint32_t> opts;
+        if (!in_fixed.empty())
+          for (uint32_t o : in_fixed[0]->l->options) {
+            const std::vector<uint32_t>& vm = *in_fixed[0]->vmap;
+            if (o < vm.size() && vm[o] < n) opts.push_back(vm[o]);
+          }
+        else
+          for (uint32_t o = 0; o < n && o < kMaxCandidates; ++o) opts.push_back(o);
+        if (m_free && in_fixed.empty()) keep(v);  // every switch off
+        for (uint32_t o : opts) {
+          PLMCfgFltValue one = v;
+          if (m_free) one.chosen[o] = true;
+          else one.index = o;
+          keep(one);
+        }
+        break;
+      }
+      case PLMCfgFltCriterion::kFeature:
+      case PLMCfgFltCriterion::kNamedEff: {
+        for (const Lit* t : in_fixed) {
+          const uint32_t o = c.kind == PLMCfgFltCriterion::kNamedEff ? 0
+                             : t->l->option < t->vmap->size() ? (*t->vmap)[t->l->option]
+                                                               : UINT32_MAX;
+          if (o < v.chosen.size()) v.chosen[o] = t->l->positive;
+        }
+        keep(v);
+        for (uint32_t o = 0; o < v.chosen.size() && o < kMaxCandidates; ++o) {
+          if (v.chosen[o]) continue;
+          PLMCfgFltValue more = v;
+          more.chosen[o] = true;
+          keep(more);
+        }
+        break;
+      }
+      case PLMCfgFltCriterion::kTree:
+        for (uint32_t e = 0; e < n && e < kMaxCandidates; ++e) {
+          v.index = e;
+          keep(v);
+        }
+        break;
+      default: {
+        std::vector<int64_t> values{0};
+        for (const std::vector<const Lit*>* lits : {&in_fixed, &in_others})
+          for (const Lit* t : *lits)
+            for (const PLMCfgFltRange& r : t->l->ranges) {
+              if (r.from != INT64_MIN) values.push_back(lits == &in_fixed ? r.from : r.from - 1);
+              if (r.hasTo) values.push_back(lits == &in_fixed ? r.to : r.to == INT64_MAX ? r.to : r.to + 1);
+            }
+        std::sort(values.begin(), values.end());
+        values.erase(std::unique(values.begin(), values.end()), values.end());
+        for (int64_t x : values) {
+          v.value = x;
+          keep(v);
+        }
+        break;
+      }
+    }
+  }
+
+  // m_point: inside in_base, outside every cube of in_target (greedy: per
+  // criterion the value that leaves the fewest target cubes standing).
+  bool TryOutside(const Cube& in_base, const Entry& in_target) {
+    m_point = m_default;
+    m_set.clear();
+    std::vector<size_t> alive(in_target.size()), cursor(in_target.size(), 0);
+    for (size_t i = 0; i < alive.size(); ++i) alive[i] = i;
+    size_t bc = 0;
+    std::vector<const Lit*> fixed, others;
+    std::vector<std::pair<size_t, size_t>> onD;  // per alive cube: its literals on d
+    std::vector<PLMCfgFltValue> cands;
+    for (uint32_t d = 0; d < m_crit.size() && !alive.empty(); ++d) {
+      fixed.clear();
+      while (bc < in_base.size() && in_base[bc].d < d) ++bc;
+      for (size_t k = bc; k < in_base.size() && in_base[k].d == d; ++k) fixed.push_back(&in_base[k]);
+      others.clear();
+      onD.clear();
+      for (size_t i : alive) {
+        const Cube& tc = in_target[i];
+        size_t& k = cursor[i];
+        while (k < tc.size() && tc[k].d < d) ++k;
+        size_t e = k;
+        while (e < tc.size() && tc[e].d == d) others.push_back(&tc[e++]);
+        onD.emplace_back(k, e);
+      }
+      if (others.empty()) continue;  // settled below from the base alone
+      Candidates(d, fixed, others, cands);
+      if (cands.empty()) return false;
+      size_t best = 0, bestKills = 0;
+      for (size_t ci = 0; ci < cands.size() && m_used <= m_work; ++ci) {
+        size_t kills = 0;
+        for (size_t a = 0; a < alive.size(); ++a)
+          for (size_t k = onD[a].first; k < onD[a].second; ++k)
+            if (!Holds(in_target[alive[a]][k], cands[ci])) {
+              ++kills;
+              break;
+            }
+        if (kills > bestKills) best = ci, bestKills = kills;
+        if (kills == alive.size()) break;
+      }
+      m_point[d] = cands[best];
+      size_t kept = 0;
+      for (size_t a = 0; a < alive.size(); ++a) {
+        bool dead = false;
+        for (size_t k = onD[a].first; k < onD[a].second && !dead; ++k)
+          dead = !Holds(in_target[alive[a]][k], m_point[d]);
+        if (!dead) alive[kept++] = alive[a];
+      }
+      alive.resize(kept);
+      m_set.push_back(d);
+    }
+    // The base's criteria not settled yet.
+    return alive.empty() && Settle(in_base, nullptr);
+  }
+
+  // m_point: inside both cubes.
+  bool TryCommon(const Cube& in_a, const Cube& in_b) {
+    m_point = m_default;
+    m_set.clear();
+    return Settle(in_a, &in_b);
+  }
+
+  // Gives each criterion that the cubes constrain, and m_set does not hold, a value they admit.
+  bool Settle(const Cube& in_a, const Cube* in_b) {
+    std::vector<const Lit*> fixed;
+    std::vector<PLMCfgFltValue> cands;
+    size_t i = 0, j = 0;
+    const size_t nb = in_b ? in_b->size() : 0;
+    while (i < in_a.size() || j < nb) {
+      const uint32_t d = std::min(i < in_a.size() ? in_a[i].d : UINT32_MAX, j < nb ? (*in_b)[j].d : UINT32_MAX);
+      fixed.clear();
+      for (; i < in_a.size() && in_a[i].d == d; ++i) fixed.push_back(&in_a[i]);
+      for (; j < nb && (*in_b)[j].d == d; ++j) fixed.push_back(&(*in_b)[j]);
+      if (std::find(m_set.begin(), m_set.end(), d) != m_set.end()) continue;
+      Candidates(d, fixed, {}, cands);
+      if (cands.empty()) return false;
+      m_point[d] = cands[0];
+    }
+    return true;
+  }
+
+  // The point found lies inside (in_inside) or outside in_f.
+  bool Check(PLMCfgFltFunction in_f, bool in_inside) {
+    bool holds = false;
+    return SUCCEEDED(m_space.Evaluate(in_f, m_point, holds)) && holds == in_inside;
+  }
+
+  const PLMCfgFltDecisionSpace& m_space;
+  const std::vector<PLMCfgFltCriterion>& m_crit;
+  const bool m_free;
+  const size_t m_work;   // literal readings and cube pairs allowed
+  size_t m_used = 0;
+  PLMCfgFltPoint m_default;  // a value of every criterion
+  PLMCfgFltPoint m_point;
+  std::vector<uint32_t> m_set;  // criteria TryOutside settled
+};
+
 // Merges the criteria of both sides into the space. When both sides carry
 // the same table and are read in one mode, only the criteria their functions
 // use are merged: the others constrain nothing (each admits some value, and
@@ -362,6 +682,9 @@ HRESULT MergeSides(PLMCfgFltDecisionSpace& io_space, const CompiledSide& in_a, c
 
 // Cube pairs the shortcuts may look at in one question; beyond, the question is decided.
 constexpr size_t kShortcutWork = size_t(1) << 18;
+// Literal readings the witness search may make in one question: a base and
+// a share of the literals of both sides; beyond, the question is decided.
+constexpr size_t kWitnessWork = 4096, kWitnessWorkPerLiteral = 32;
 
 }  // namespace
 
@@ -388,7 +711,9 @@ HRESULT Decide(Question in_q, const CompiledSide& in_a, const CompiledSide& in_b
   const PLMCfgFltFunction validity = free && (in_a.valid || in_b.valid) ? ValidityOf(space) : space.True();
   struct Pair {
     PLMCfgFltFunction a, b;
-    bool known;  // answered by a shortcut
+    bool known;       // answered by a shortcut
+    bool bInA, aInB;  // shown by cube containment
+    PLMCfgInGuid model;
   };
   std::vector<Pair> pairs;
   // b within a is a set inclusion only when a's set is not narrowed by validity where b's is not.
@@ -399,7 +724,7 @@ HRESULT Decide(Question in_q, const CompiledSide& in_a, const CompiledSide& in_b
   // share it, the space's when both map onto it unchanged, else rewritten copies.
   const bool asTheyStand = tryWithin && (sameRemap || (IsIdentity(ra) && IsIdentity(rb)));
   const std::vector<PLMCfgFltCriterion>& table = sameRemap ? in_a.eff->Criteria() : space.Criteria();
-  size_t work = kShortcutWork;
+  size_t work = kShortcutWork, literals = 0;
   std::vector<std::vector<const PLMCfgFltSop*>> asked;  // per model asked, the functions of both sides' entries
   for (const PLMCfgInGuid& m : models) {
     // A model whose functions are those of a model already asked (a model
@@ -415,27 +740,49 @@ HRESULT Decide(Question in_q, const CompiledSide& in_a, const CompiledSide& in_b
     }
     if (seen) continue;
     asked.push_back(fns);
+    for (const PLMCfgFltSop* f : fns)
+      for (const PLMCfgFltCube& cube : *f) literals += cube.size();
     PLMCfgFltFunction a = SideFunction(space, in_a, ra, m);
     PLMCfgFltFunction b = SideFunction(space, in_b, rb, m);
     if (free && in_a.valid) a = space.And({a, validity});
     if (free && in_b.valid) b = space.And({b, validity});
     if (a == kInvalidFunction || b == kInvalidFunction) return E_INVALIDARG;
-    bool known = same;
+    Pair p{a, b, same, false, false, m};
     if (tryWithin) {
       SideSops sa, sb;
       SopsOf(in_a, asTheyStand ? nullptr : &ra, m, sa);
       SopsOf(in_b, asTheyStand ? nullptr : &rb, m, sb);
-      known = SideWithin(sb, sa, table, work);
-      if (known && in_q == Question::kEqual) known = SideWithin(sa, sb, table, work);
+      p.bInA = SideWithin(sb, sa, table, work);
+      if (p.bInA && in_q == Question::kEqual) p.aInB = SideWithin(sa, sb, table, work);
+      p.known = p.bInA && (in_q != Question::kEqual || p.aInB);
     }
-    pairs.push_back(Pair{a, b, known});
+    pairs.push_back(p);
   }
 
   hr = space.Build(free ? PLMCfgFltDecisionSpace::Validity::kFree : PLMCfgFltDecisionSpace::Validity::kValid);
   if (FAILED(hr)) return hr;
   bool answer = in_q != Question::kIntersects;  // all models for equal/includes, some model for intersects
+  // Witnesses are looked for when both sides read the switches alike.
+  WitnessSearch search(space, free, kWitnessWork + kWitnessWorkPerLiteral * literals);
+  WitnessSearch::Side wa, wb;
   for (const Pair& p : pairs) {
     if (p.known) continue;  // equal / including on this model
+    if (in_a.valid == in_b.valid) {
+      WitnessSearch::SideOf(in_a, ra, p.model, wa);
+      WitnessSearch::SideOf(in_b, rb, p.model, wb);
+      bool found = false;
+      switch (in_q) {
+        case Question::kEqual:
+          found = (!p.bInA && search.Outside(wb, p.b, wa, p.a)) || (!p.aInB && search.Outside(wa, p.a, wb, p.b));
+          break;
+        case Question::kIncludes: found = search.Outside(wb, p.b, wa, p.a); break;
+        case Question::kIntersects: found = search.Common(wa, p.a, wb, p.b); break;
+      }
+      if (found) {  // not equal / not including / intersecting
+        answer = in_q == Question::kIntersects;
+        break;
+      }
+    }
     bool yes = false;
     switch (in_q) {
       case Question::kEqual: hr = space.Equivalent(p.a, p.b, in_opt, yes); break;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <set>
 
 #include "PLMCfgFltDecisionSpace.h"
@@ -160,6 +161,109 @@ TEST(PLMCfgFltDecisionSpaceTest, QuestionsOnMergedTablesMatchTheOracle) {
         ASSERT_EQ(space.Intersects(fa, fb, opt, yes), S_OK);
         EXPECT_EQ(yes, intersect);
       }
+}
+
+// Evaluate reads a function at a point as the questions read it: at random
+// points of a table of every kind, it answers whether the function meets
+// the function that holds at that point alone, in both validity modes.
+TEST(PLMCfgFltDecisionSpaceTest, EvaluateAnswersAsTheQuestionsAtEveryKindOfCriterion) {
+  enum : uint32_t { F, GF, U, S, M, T, N, kCount };
+  std::vector<PLMCfgFltCriterion> table = {Crit(PLMCfgFltCriterion::kExclusiveFeature, kF, {kA, kB, kC}),
+                                           Crit(PLMCfgFltCriterion::kFeature, kGFeat, {kX, kY}),
+                                           Crit(PLMCfgFltCriterion::kUnit, kModel),
+                                           Crit(PLMCfgFltCriterion::kSerial, kM1, {kA, kB, kC}),
+                                           Crit(PLMCfgFltCriterion::kMilestone, kTrack, {kA, kB, kC}),
+                                           Crit(PLMCfgFltCriterion::kTree, kM2, {kA, kB, kC, kX}),
+                                           Crit(PLMCfgFltCriterion::kNamedEff, kN)};
+  table[S].series = 12;
+  table[S].keys = {10, 20, 30};
+  table[T].series = 18;
+  table[T].keys = {-1, 0, 1, 0};
+  const std::vector<std::pair<int64_t, int64_t>> ranges[] = {
+      {{-5, 0}, {3, 9}}, {{15, 25}}, {{0, 1}}, {{2, 2}, {0, 0}}, {{INT64_MIN, 12}}, {{21, INT64_MAX - 1}}};
+  std::mt19937 rng(5);
+  auto pick = [&](uint32_t n) { return static_cast<uint32_t>(rng() % n); };
+  auto literal = [&](uint32_t c) {
+    switch (c) {
+      case F: return In(F, pick(2) ? std::vector<uint32_t>{pick(3)} : std::vector<uint32_t>{0, 2});
+      case GF: return Bit(GF, pick(2), pick(2) == 0);
+      case N: return Bit(N, 0, pick(2) == 0);
+      case T: {
+        PLMCfgFltLiteral l;
+        l.criterion = T;
+        l.items.emplace_back(pick(4), pick(2) == 0);
+        return l;
+      }
+      default: return Range(c, ranges[pick(6)]);
+    }
+  };
+  for (bool free : {false, true}) {
+    SCOPED_TRACE(free ? "mode 0" : "mode 1");
+    PLMCfgFltDecisionSpace space;
+    PLMCfgFltRemap r;
+    ASSERT_EQ(space.Merge(table, r), S_OK);
+    std::vector<PLMCfgFltFunction> fs;
+    for (int k = 0; k < 12; ++k) {
+      PLMCfgFltSop sop(1 + pick(3));
+      for (PLMCfgFltCube& cube : sop)
+        for (uint32_t c = 0; c < kCount; ++c)
+          if (pick(2)) cube.push_back(literal(c));
+      fs.push_back(space.Sop(sop));
+    }
+    // Points, each with the function true there alone.
+    std::vector<PLMCfgFltPoint> points;
+    std::vector<PLMCfgFltFunction> at;
+    for (int k = 0; k < 40; ++k) {
+      PLMCfgFltPoint p(kCount);
+      std::vector<PLMCfgFltFunction> parts;
+      if (free) {
+        p[F].chosen = {pick(2) == 0, pick(2) == 0, pick(2) == 0};
+        for (uint32_t o = 0; o < 3; ++o) {
+          const PLMCfgFltFunction on = space.Literal(In(F, {o}));
+          parts.push_back(p[F].chosen[o] ? on : space.Not(on));
+        }
+      } else {
+        p[F].index = pick(3);
+        parts.push_back(space.Literal(In(F, {p[F].index})));
+      }
+      p[GF].chosen = {pick(2) == 0, pick(2) == 0};
+      for (uint32_t o = 0; o < 2; ++o) parts.push_back(space.Literal(Bit(GF, o, p[GF].chosen[o])));
+      p[N].chosen = {pick(2) == 0};
+      parts.push_back(space.Literal(Bit(N, 0, p[N].chosen[0])));
+      p[U].value = static_cast<int64_t>(pick(40)) - 10;
+      p[S].value = 10 * (1 + pick(3));  // a revision that exists
+      p[M].value = pick(3);
+      for (uint32_t c : {U, S, M}) parts.push_back(space.Literal(Range(c, {{p[c].value, p[c].value}})));
+      p[T].index = pick(4);
+      PLMCfgFltLiteral element;
+      element.criterion = T;
+      element.items.emplace_back(p[T].index, false);
+      parts.push_back(space.Literal(element));
+      points.push_back(p);
+      at.push_back(space.And(parts));
+    }
+    ASSERT_EQ(space.Build(free ? PLMCfgFltDecisionSpace::Validity::kFree : PLMCfgFltDecisionSpace::Validity::kValid),
+              S_OK);
+    int seen[2] = {0, 0};
+    for (PLMCfgFltFunction f : fs)
+      for (size_t k = 0; k < points.size(); ++k) {
+        bool holds = false, meets = false;
+        ASSERT_EQ(space.Evaluate(f, points[k], holds), S_OK);
+        ASSERT_EQ(space.Intersects(f, at[k], PLMCfgEeSemanticOptions(), meets), S_OK);
+        EXPECT_EQ(holds, meets) << "function " << (&f - fs.data()) << " point " << k;
+        ++seen[holds];
+      }
+    EXPECT_GT(seen[0], 0);
+    EXPECT_GT(seen[1], 0);
+    // A point that does not fit the table.
+    PLMCfgFltPoint bad = points[0];
+    bool holds = false;
+    bad.pop_back();
+    EXPECT_EQ(space.Evaluate(fs[0], bad, holds), E_INVALIDARG);
+    bad = points[0];
+    bad[T].index = 4;
+    EXPECT_EQ(space.Evaluate(fs[0], bad, holds), E_INVALIDARG);
+  }
 }
 
 TEST(PLMCfgFltDecisionSpaceTest, MergeThatFailsLeavesTheTableAsItWas) {

@@ -15,6 +15,7 @@
 #include "CompiledTestModels.h"
 #include "ORXCfgExpressionComparisonServices.h"
 #include "ORXCfgInfraExpressionToolbox.h"
+#include "PLMCfgFltDecisionSpace.h"
 
 using namespace compiled_test;
 
@@ -218,6 +219,89 @@ TEST(ComparisonCrossCheck, EveryFormModeAndViewEqualsEnumerationOnBothPaths) {
   EXPECT_GT(trueAnswers[0], 0);
   EXPECT_GT(trueAnswers[1], 0);
   EXPECT_GT(trueAnswers[2], 0);
+}
+
+// Larger sums of products than enumeration can afford, in pairs the
+// shortcuts answer (cubes reordered, dropped, added, options listed in
+// another order) and pairs they mostly leave open: the services answer
+// what the engine's decision answers on the same two functions.
+TEST(ComparisonCrossCheck, ShortcutsAnswerAsTheDecisionOnLargerPairs) {
+  std::mt19937 rng(4242);
+  auto sopOf = [&](size_t in_cubes) {
+    PLMCfgFltSop sop;
+    while (sop.size() < in_cubes) {
+      PLMCfgFltCube cube;
+      for (uint32_t c : kAll)
+        if (rng() % 2 == 0) cube.push_back(RandomLiteral(rng, c));
+      sop.push_back(cube);
+    }
+    return sop;
+  };
+  int answers[3][2] = {};
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    PLMCfgFltSop sa = sopOf(4 + rng() % 24);
+    PLMCfgFltSop sb = round % 4 == 3 ? sopOf(4 + rng() % 24) : sa;
+    if (round % 8 == 7)  // options of B apart: disjoint in mode 1
+      for (PLMCfgFltSop* sop : {&sa, &sb})
+        for (PLMCfgFltCube& cube : *sop) {
+          cube.erase(std::remove_if(cube.begin(), cube.end(), [](const PLMCfgFltLiteral& l) { return l.criterion == B; }),
+                     cube.end());
+          cube.insert(std::upper_bound(cube.begin(), cube.end(), B,
+                                       [](uint32_t c, const PLMCfgFltLiteral& l) { return c < l.criterion; }),
+                      Options(B, {sop == &sa ? 0u : 1u}));
+        }
+    std::vector<uint32_t> permB{0, 1, 2};
+    if (round % 4 != 3) {
+      std::shuffle(sb.begin(), sb.end(), rng);
+      if (round % 4 == 1) sb.erase(sb.begin() + static_cast<long>(rng() % sb.size()));
+      if (round % 4 == 2) sb.push_back(sopOf(1)[0]);
+      if (round % 2 == 0) {  // A's options in another order on side b
+        std::shuffle(permB.begin(), permB.end(), rng);
+        for (PLMCfgFltCube& cube : sb)
+          for (PLMCfgFltLiteral& l : cube)
+            if (l.criterion == A) {
+              for (uint32_t& o : l.options) o = static_cast<uint32_t>(std::find(permB.begin(), permB.end(), o) - permB.begin());
+              std::sort(l.options.begin(), l.options.end());
+            }
+      }
+    }
+    EntrySpec ea, eb;
+    ea.others = sa;
+    eb.others = sb;
+    const ORXBinary ba = Bytes(*Make(0, {ea})), bb = Bytes(*Make(0, {eb}, permB));
+    for (bool valid : {true, false}) {
+      SCOPED_TRACE(valid ? "mode 1" : "mode 0");
+      PLMCfgFltDecisionSpace space;
+      PLMCfgFltRemap ra, rb;
+      ASSERT_EQ(space.Merge(Table({0, 1, 2}), ra), S_OK);
+      ASSERT_EQ(space.Merge(Table(permB), rb), S_OK);
+      const PLMCfgFltFunction fa = space.Sop(sa, ra), fb = space.Sop(sb, rb);
+      ASSERT_EQ(space.Build(valid ? PLMCfgFltDecisionSpace::Validity::kValid : PLMCfgFltDecisionSpace::Validity::kFree),
+                S_OK);
+      const PLMCfgEeSemanticOptions opt;
+      bool expected[3] = {};
+      ASSERT_EQ(space.Equivalent(fa, fb, opt, expected[0]), S_OK);
+      ASSERT_EQ(space.Implies(fb, fa, opt, expected[1]), S_OK);
+      ASSERT_EQ(space.Intersects(fa, fb, opt, expected[2]), S_OK);
+      const PLMCfgComparisonMode m = valid ? PLMCfgComparisonMode_ValidConfigurations : PLMCfgComparisonMode_Encoding;
+      ORXListValORXBinary others;
+      others.Append(bb);
+      ORXListValORXBoolean ans;
+      const PLMCfgExpressionView v = PLMCfgExpressionView_Source;
+      ASSERT_EQ(ORXCfgExpressionComparisonServices::IsEqual(ba, others, v, v, ans, m, m, opt), S_OK);
+      EXPECT_EQ(ans[1], expected[0] ? 1 : 0);
+      ASSERT_EQ(ORXCfgExpressionComparisonServices::IsIncluding(ba, others, v, v, ans, m, m, opt), S_OK);
+      EXPECT_EQ(ans[1], expected[1] ? 1 : 0);
+      ASSERT_EQ(ORXCfgExpressionComparisonServices::IsIntersect(ba, others, v, v, ans, m, m, opt), S_OK);
+      EXPECT_EQ(ans[1], expected[2] ? 1 : 0);
+      for (int q = 0; q < 3; ++q) ++answers[q][expected[q]];
+    }
+  }
+  for (const auto& a : answers) {  // both answers of every question met
+    EXPECT_GT(a[0], 0);
+    EXPECT_GT(a[1], 0);
+  }
 }
 
 // Whether a function depends on a criterion, by changing that criterion's

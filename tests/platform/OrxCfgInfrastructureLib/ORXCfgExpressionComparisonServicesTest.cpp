@@ -48,6 +48,41 @@ TEST(ORXCfgExpressionComparisonServices, IncludingMeansTheOtherImpliesTheFirst) 
   EXPECT_EQ(Ask(&S::IsIntersect, a01, a0), 1);
 }
 
+// Ranges compare as the values they hold: a gap between two revisions
+// holds none, and a unit bound at an end of the 32-bit range is open. A
+// value in such a gap looks like a difference when the text is read as
+// written; the answers stay those of the functions.
+TEST(ORXCfgExpressionComparisonServices, RangesCompareAsTheValuesTheyHold) {
+  const uint32_t S = kCritCount;  // a product state series with revisions at 10, 20, 30
+  auto withSerial = [&](const PLMCfgFltSop& in_sop) {
+    EntrySpec s;
+    s.others = in_sop;
+    std::unique_ptr<Binary> b = Make(0, {s});
+    PLMCfgFltCriterion serial;
+    serial.kind = PLMCfgFltCriterion::kSerial;
+    serial.series = 12;
+    serial.id = G(kM2);
+    serial.values = {G(kOpt + 30), G(kOpt + 31), G(kOpt + 32)};
+    serial.keys = {10, 20, 30};
+    b->eff.Criteria().push_back(serial);
+    return Bytes(*b);
+  };
+  const ORXBinary all = withSerial({{Range(S, 10, true, 30)}});
+  const ORXBinary gap = withSerial({{Range(S, 10, true, 14)}, {Range(S, 20, true, 30)}});
+  const ORXBinary first = withSerial({{Range(S, 10, true, 19)}});
+  const ORXBinary unitEnd = withSerial({{Range(U, INT32_MIN, true, 1)}, {Options(A, {0})}});
+  const ORXBinary unitOpen = withSerial({{Range(U, INT64_MIN, true, 1)}, {Options(A, {0})}});
+  for (PLMCfgComparisonMode m : {kValid, kFree}) {
+    EXPECT_EQ(Ask(&S::IsEqual, all, gap, m, m), 1);
+    EXPECT_EQ(Ask(&S::IsEqual, gap, all, m, m), 1);
+    EXPECT_EQ(Ask(&S::IsIncluding, gap, all, m, m), 1);
+    EXPECT_EQ(Ask(&S::IsEqual, first, gap, m, m), 0);
+    EXPECT_EQ(Ask(&S::IsIncluding, gap, first, m, m), 1);
+    EXPECT_EQ(Ask(&S::IsEqual, unitEnd, unitOpen, m, m), 1);
+    EXPECT_EQ(Ask(&S::IsEqual, unitOpen, unitEnd, m, m), 1);
+  }
+}
+
 TEST(ORXCfgExpressionComparisonServices, ModeZeroReadsExclusiveOptionsAsSwitches) {
   // "A in {a0, a1}" and "not a2" (written as its complement set in mode 1).
   const ORXBinary a01 = Global({{Options(A, {0, 1})}});
