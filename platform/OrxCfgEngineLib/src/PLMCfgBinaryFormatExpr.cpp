@@ -184,27 +184,32 @@ public:
   // the call stack.
   HRESULT Node(PLMCfgBioBuffer& in, PLMCfgEeNodeRef& out_node) {
     std::vector<Connective> open;
+    open.reserve(8);
     for (;;) {
       if (open.size() >= kMaxNodeDepth) return E_FAIL;
       PLMCfgBioBuffer& source = open.empty() ? in : *open.back().body;
       uint8_t kind = 0;
       uint32_t length = 0;
-      const unsigned char* payload = nullptr;
-      if (FAILED(source.ReadUInt8(kind)) || FAILED(source.ReadUInt32(length)) ||
-          FAILED(source.ReadBytes(length, payload)))
+      if (FAILED(source.ReadUInt8(kind)) || FAILED(source.ReadUInt32(length)) || length > source.GetRemaining())
         return E_FAIL;
-      std::unique_ptr<PLMCfgBioBuffer> body(PLMCfgBioBuffer::CreateView(payload, length));
-      if (!body) return E_OUTOFMEMORY;
       PLMCfgEeNodeRef node;
       if (kind == kWireAnd || kind == kWireOr || kind == kWireNot) {
+        const unsigned char* payload = nullptr;
+        if (FAILED(source.ReadBytes(length, payload))) return E_FAIL;
+        std::unique_ptr<PLMCfgBioBuffer> body(PLMCfgBioBuffer::CreateView(payload, length));
+        if (!body) return E_OUTOFMEMORY;
         uint32_t count = 1;
         if (kind != kWireNot && (FAILED(body->ReadUInt32(count)) || count > body->GetRemaining() / 5)) return E_FAIL;
         open.push_back({std::move(body), kind, count, {}});
+        open.back().children.reserve(count);
         if (count > 0) continue;  // read its first child
         RETURN_IF_FAILED(Close(open, node));
       } else {
-        RETURN_IF_FAILED(Leaf(kind, *body, node));
-        if (body->GetRemaining() != 0 || node.IsNull()) return E_FAIL;
+        // A leaf's payload is read where it lies: reading past its end or
+        // short of it fails as a read through a view of its own would.
+        const size_t end = source.GetPosition() + length;
+        RETURN_IF_FAILED(Leaf(kind, source, node));
+        if (source.GetPosition() != end || node.IsNull()) return E_FAIL;
       }
       // Hand the node to its connective, closing each one it completes.
       for (;;) {
@@ -213,7 +218,7 @@ public:
           return S_OK;
         }
         Connective& parent = open.back();
-        parent.children.push_back(node);
+        parent.children.push_back(std::move(node));
         if (--parent.left > 0) break;
         RETURN_IF_FAILED(Close(open, node));
       }

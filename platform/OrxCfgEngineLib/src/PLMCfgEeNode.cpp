@@ -42,7 +42,7 @@ namespace {
 // changes of its operations (the semantic walkers follow those too).
 void ExpressionRoots(const PLMCfgEeExpression& in_expr, std::vector<const PLMCfgEeNode*>& io_roots) {
   std::vector<const PLMCfgEeExpression*> todo{&in_expr};
-  std::unordered_set<const PLMCfgEeExpression*> seen{&in_expr};
+  std::unordered_set<const PLMCfgEeExpression*> seen;  // filled once a change's expression is followed
   while (!todo.empty()) {
     const PLMCfgEeExpression* e = todo.back();
     todo.pop_back();
@@ -60,7 +60,9 @@ void ExpressionRoots(const PLMCfgEeExpression& in_expr, std::vector<const PLMCfg
         for (PLMCfgInObject* o : *ops) {
           const auto* op = PLMCfgEeExpressionOperation::cast(o);
           const PLMCfgEeEffectivity* change = op ? op->getChange() : nullptr;
-          if (change && change->getExpr() && seen.insert(change->getExpr()).second) todo.push_back(change->getExpr());
+          if (!change || !change->getExpr()) continue;
+          if (seen.empty()) seen.insert(&in_expr);
+          if (seen.insert(change->getExpr()).second) todo.push_back(change->getExpr());
         }
   }
 }
@@ -190,7 +192,9 @@ bool PLMCfgEeNode::isSameAs(const PLMCfgEeNode& in_other) const {
 HRESULT PLMCfgEeNode::CheckDepth(const PLMCfgEeNode& in_root) {
   // Each node with its depth; a named effectivity's expression lies one
   // level below the reference, and is followed once.
-  std::vector<std::pair<const PLMCfgEeNode*, unsigned>> todo{{&in_root, 1u}};
+  std::vector<std::pair<const PLMCfgEeNode*, unsigned>> todo;
+  todo.reserve(64);
+  todo.emplace_back(&in_root, 1u);
   std::unordered_set<const PLMCfgEeExpression*> followed;
   std::vector<const PLMCfgEeNode*> roots;
   while (!todo.empty()) {

@@ -26,13 +26,15 @@ namespace {
 size_t Leaves(const PLMCfgEeNode* in_node) {
   size_t n = 0;
   std::vector<const PLMCfgEeNode*> stack;
+  stack.reserve(64);
   if (in_node) stack.push_back(in_node);
   while (!stack.empty()) {
     const PLMCfgEeNode* x = stack.back();
     stack.pop_back();
-    if (x->getChildCount() == 0) ++n;
-    for (int i = 0; i < x->getChildCount(); ++i)
-      if (x->getChild(i)) stack.push_back(x->getChild(i));
+    const int count = x->getChildCount();
+    if (count == 0) ++n;
+    for (int i = 0; i < count; ++i)
+      if (const PLMCfgEeNode* child = x->getChild(i)) stack.push_back(child);
   }
   return n;
 }

@@ -395,7 +395,9 @@ HRESULT PLMCfgEeSemanticUniverse::CriteriaRec(const PLMCfgEeNode& in_node, const
     std::vector<FormulaRef> kids;
   };
   std::vector<Frame> stack;
+  stack.reserve(16);
   stack.push_back({&in_node, 0, {}});
+  stack.back().kids.reserve(in_node.getChildCount());
   HRESULT hr = S_OK;
   while (!stack.empty()) {
     Frame& f = stack.back();
@@ -404,6 +406,7 @@ HRESULT PLMCfgEeSemanticUniverse::CriteriaRec(const PLMCfgEeNode& in_node, const
       if (!child) return E_INVALIDARG;
       if (child->isConnective()) {
         stack.push_back({child, 0, {}});
+        stack.back().kids.reserve(child->getChildCount());
         continue;
       }
       FormulaRef k = kInvalidFormula;
@@ -640,19 +643,21 @@ HRESULT PLMCfgEeSemanticUniverse::Literal(const PLMCfgFltLiteral& in_lit,
 
 namespace {
 
-PLMCfgEeNodeRef Join(bool in_and, const std::vector<PLMCfgEeNodeRef>& in_parts) {
-  if (in_parts.size() == 1) return in_parts[0];
-  if (in_parts.empty()) return PLMCfgEeNodeRef(in_and ? static_cast<PLMCfgEeNode*>(new PLMCfgEeTrue)
+// The conjunction (in_and) or disjunction of io_parts; one part is itself
+// (moved out of io_parts), none the neutral constant.
+PLMCfgEeNodeRef Join(bool in_and, std::vector<PLMCfgEeNodeRef>& io_parts) {
+  if (io_parts.size() == 1) return std::move(io_parts[0]);
+  if (io_parts.empty()) return PLMCfgEeNodeRef(in_and ? static_cast<PLMCfgEeNode*>(new PLMCfgEeTrue)
                                                       : static_cast<PLMCfgEeNode*>(new PLMCfgEeFalse));
   if (in_and) {
     PLMCfgEeAnd* a = new PLMCfgEeAnd;
     PLMCfgEeNodeRef h(a);
-    for (const auto& p : in_parts) a->addChild(p);
+    for (const auto& p : io_parts) a->addChild(p);
     return h;
   }
   PLMCfgEeOr* o = new PLMCfgEeOr;
   PLMCfgEeNodeRef h(o);
-  for (const auto& p : in_parts) o->addChild(p);
+  for (const auto& p : io_parts) o->addChild(p);
   return h;
 }
 
@@ -661,39 +666,46 @@ PLMCfgEeNodeRef Join(bool in_and, const std::vector<PLMCfgEeNodeRef>& in_parts) 
 HRESULT PLMCfgEeSemanticUniverse::NodeOf(const PLMCfgFltSop& in_sop, bool in_split, size_t in_maxCubes,
                                          PLMCfgEeNodeRef& out_node) const {
   std::vector<PLMCfgEeNodeRef> cubes;
+  cubes.reserve(in_sop.size());
+  std::vector<std::vector<PLMCfgEeNodeRef>> lits;
+  std::vector<PLMCfgEeNodeRef> alt, parts;
   for (const PLMCfgFltCube& cube : in_sop) {
-    std::vector<std::vector<PLMCfgEeNodeRef>> lits;
     bool empty = false;
+    if (!in_split) {  // each literal read as it comes: an Or of its values
+      parts.clear();
+      for (const PLMCfgFltLiteral& l : cube) {
+        HRESULT hr = Literal(l, alt);
+        if (FAILED(hr)) return hr;
+        if (alt.empty()) empty = true;  // the literal holds for no value of the context
+        parts.push_back(Join(false, alt));
+      }
+      if (!empty) cubes.push_back(Join(true, parts));
+      continue;
+    }
+    lits.clear();
     for (const PLMCfgFltLiteral& l : cube) {
-      std::vector<PLMCfgEeNodeRef> alt;
       HRESULT hr = Literal(l, alt);
       if (FAILED(hr)) return hr;
-      if (alt.empty()) empty = true;  // the literal holds for no value of the context
+      if (alt.empty()) empty = true;
       lits.push_back(alt);
     }
     if (empty) continue;
-    if (!in_split) {
-      std::vector<PLMCfgEeNodeRef> parts;
-      for (const auto& alt : lits) parts.push_back(Join(false, alt));
-      cubes.push_back(Join(true, parts));
-      continue;
-    }
     std::vector<std::vector<PLMCfgEeNodeRef>> products(1);
-    for (const auto& alt : lits) {
-      if (alt.size() == 1) {  // one value: every product grows in place
-        for (auto& prod : products) prod.push_back(alt[0]);
+    for (const auto& alts : lits) {
+      if (alts.size() == 1) {  // one value: every product grows in place
+        for (auto& prod : products) prod.push_back(alts[0]);
         continue;
       }
       std::vector<std::vector<PLMCfgEeNodeRef>> next;
       for (const auto& prod : products)
-        for (const auto& a : alt) {
+        for (const auto& a : alts) {
           next.push_back(prod);
           next.back().push_back(a);
           if (next.size() + cubes.size() > in_maxCubes) return E_OUTOFMEMORY;
         }
       products.swap(next);
     }
-    for (const auto& prod : products) cubes.push_back(Join(true, prod));
+    for (auto& prod : products) cubes.push_back(Join(true, prod));
     if (cubes.size() > in_maxCubes) return E_OUTOFMEMORY;
   }
   out_node = Join(false, cubes);

@@ -24,8 +24,10 @@
 //
 // Ownership: the universe refers to the context's objects and owns only its
 // space and formula. Node handles it gives belong to the caller.
+#include <functional>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "ORXResult.h"
@@ -105,7 +107,12 @@ private:
   bool m_resolve;
   bool m_frozen = false;
   std::vector<Pending> m_pending;                        // in order of registration, then sorted by Freeze
-  std::map<std::pair<int, const PLMCfgInObject*>, uint32_t> m_index;  // (kind, object) -> criterion
+  struct KeyHash {
+    size_t operator()(const std::pair<int, const PLMCfgInObject*>& in_key) const {
+      return std::hash<const PLMCfgInObject*>()(in_key.second) ^ static_cast<size_t>(in_key.first);
+    }
+  };
+  std::unordered_map<std::pair<int, const PLMCfgInObject*>, uint32_t, KeyHash> m_index;  // (kind, object) -> criterion
   std::set<const PLMCfgEeEffectivity*> m_walking;        // references being resolved (cycle guard)
   std::set<const void*> m_collected;
   PLMCfgFltSpace m_space;

@@ -3,6 +3,7 @@
 // data record.
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "ORXCfgXMLExprParser.h"
 #include "ORXCfgXMLSaxReader.h"
@@ -84,9 +85,13 @@ private:
 
 class ExprWriter {
 public:
-  ExprWriter(const PLMCfgXMLV2IModelerContext& in_modeler, PLMCfgXMLV2ExpressionData& io_data, bool in_descriptions,
-             bool in_plmid)
-      : m_modeler(in_modeler), m_data(io_data), m_descriptions(in_descriptions), m_plmid(in_plmid) {}
+  ExprWriter(const PLMCfgXMLV2IModelerContext& in_modeler, bool in_descriptions, bool in_plmid)
+      : m_modeler(in_modeler), m_descriptions(in_descriptions), m_plmid(in_plmid) {}
+
+  // The dictionary objects and the filterables' effectivities the text
+  // names, once each, in the order they first appear.
+  const std::vector<PLMCfgInObject*>& Entities() const { return m_entityList; }
+  const std::vector<PLMCfgInObject*>& Filterables() const { return m_filterableList; }
 
   HRESULT WriteExpression(const PLMCfgEeExpression& in_expr, ORXUnicodeString& out_text) {
     HRESULT rc = m_w.WriteStartDocument();
@@ -142,7 +147,7 @@ private:
   }
 
   void Named(PLMCfgInObject* in_entity) {
-    if (in_entity && m_entities.insert(in_entity).second) m_data.GetPLMEntities().PutBack(in_entity);
+    if (in_entity && m_entities.insert(in_entity).second) m_entityList.push_back(in_entity);
   }
 
   HRESULT WriteMulti(const PLMCfgEeMultiModelExpression& in_expr, const PLMCfgEeEffectivityExpression* in_eff) {
@@ -379,7 +384,7 @@ private:
           name = &kChange;
         } else if (PLMCfgEeBasicEff::cast(eff)) {
           name = &kInherited;
-          if (m_filterables.insert(eff).second) m_data.GetFilterables().PutBack(eff);
+          if (m_filterables.insert(eff).second) m_filterableList.push_back(eff);
         } else {
           return E_INVALIDARG;
         }
@@ -394,12 +399,11 @@ private:
 
   ORXCfgXMLWriter m_w;
   const PLMCfgXMLV2IModelerContext& m_modeler;
-  PLMCfgXMLV2ExpressionData& m_data;
   bool m_descriptions;
   bool m_plmid;
   int m_depth = 0;
-  std::unordered_set<const PLMCfgInObject*> m_entities;
-  std::unordered_set<const PLMCfgInObject*> m_filterables;
+  std::unordered_set<const PLMCfgInObject*> m_entities, m_filterables;
+  std::vector<PLMCfgInObject*> m_entityList, m_filterableList;
 };
 
 }  // namespace
@@ -409,19 +413,22 @@ HRESULT ORXCfgXMLExprParser::Write(const PLMCfgEeExpression& in_expression,
                                    PLMCfgXMLV2ExpressionData& out_data, unsigned char, unsigned char in_fillDescription,
                                    unsigned char in_withPLMID, unsigned char, unsigned char) {
   if (!in_pModelerContext) return E_INVALIDARG;
-  // The lists get the named objects only when the whole text is written.
-  PLMCfgXMLV2ExpressionData named;
-  ExprWriter writer(*in_pModelerContext, named, in_fillDescription != 0, in_withPLMID != 0);
+  ExprWriter writer(*in_pModelerContext, in_fillDescription != 0, in_withPLMID != 0);
   ORXUnicodeString text;
   HRESULT rc = writer.WriteExpression(in_expression, text);
   if (FAILED(rc)) return rc;
-  auto append = [](const PLMCfgInList& in_from, PLMCfgInList& io_to) {
+  // The lists get the named objects only when the whole text is written.
+  auto append = [](const std::vector<PLMCfgInObject*>& in_from, PLMCfgInList& io_to) {
+    if (io_to.IsEmpty()) {  // the writer's lists hold each object once already
+      for (PLMCfgInObject* o : in_from) io_to.PutBack(o);
+      return;
+    }
     std::unordered_set<const PLMCfgInObject*> held(io_to.begin(), io_to.end());
     for (PLMCfgInObject* o : in_from)
       if (held.insert(o).second) io_to.PutBack(o);
   };
-  append(named.GetPLMEntities(), out_data.GetPLMEntities());
-  append(named.GetFilterables(), out_data.GetFilterables());
+  append(writer.Entities(), out_data.GetPLMEntities());
+  append(writer.Filterables(), out_data.GetFilterables());
   out_text = std::move(text);
   return S_OK;
 }

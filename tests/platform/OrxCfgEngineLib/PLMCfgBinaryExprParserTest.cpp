@@ -622,6 +622,7 @@ TEST_F(BinaryExprParser, MalformedStoredFormsAreRefused) {
       {"effectivity domain field 99", [](HandMade& h) { h.domainField = 99; }},
       {"one model listed twice", [](HandMade& h) { h.modelListings = 2; }},
       {"node length beyond its payload", [](HandMade& h) { h.optionPayload = 5; }},
+      {"node length short of its payload", [](HandMade& h) { h.optionPayload = 3; }},
       {"operation flag with a count of 0", [](HandMade& h) { h.operationCount = 0; }},
   };
   for (const auto& c : cases) {
