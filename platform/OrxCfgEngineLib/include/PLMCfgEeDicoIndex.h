@@ -22,15 +22,15 @@ public:
   const std::vector<T*>& items() const { return m_items; }
   T* byName(const PLMCfgInString& in_name) const { return byName(std::string_view(in_name.str())); }
   T* byName(std::string_view in_name) const {
-    return At(Find(m_byName, in_name, [in_name](const T* t) { return std::string_view(t->getName().str()) == in_name; }));
+    return At(Find(m_byName, in_name, [in_name](const T* t) { return SameName(t->getName().str(), in_name); }));
   }
   T* byGuid(const PLMCfgInGuid& in_guid) const {
-    return At(Find(m_byGuid, in_guid, [&in_guid](const T* t) { return t->getGuid() == in_guid; }));
+    return At(Find(m_byGuid, in_guid, [&in_guid](const T* t) { return SameGuid(t->getGuid(), in_guid); }));
   }
   // Position from 0 in order of addition; -1 for an object that is not a member.
   int position(const T& in_item) const {
     const PLMCfgInGuid& guid = in_item.getGuid();
-    const int at = Find(m_byGuid, guid, [&guid](const T* t) { return t->getGuid() == guid; });
+    const int at = Find(m_byGuid, guid, [&guid](const T* t) { return SameGuid(t->getGuid(), guid); });
     return at >= 0 && m_items[at] == &in_item ? at : -1;
   }
   // Appends in_item; the caller has checked that its name and GUID are free.
@@ -69,6 +69,16 @@ private:
     return static_cast<size_t>(PLMCfgInGuidHash::Mix(h ^ tail));
   }
   static size_t Hash(const PLMCfgInGuid& in_guid) { return PLMCfgInGuidHash::Of(in_guid); }
+
+  // Inline, as the members' few names are compared one by one: the names of
+  // one feature's options most often differ in their last byte.
+  static bool SameName(const std::string& in_a, std::string_view in_b) {
+    return in_a.size() == in_b.size() && (in_b.empty() || (in_a.back() == in_b.back() &&
+                                                           std::memcmp(in_a.data(), in_b.data(), in_b.size()) == 0));
+  }
+  static bool SameGuid(const PLMCfgInGuid& in_a, const PLMCfgInGuid& in_b) {
+    return std::memcmp(in_a.getArray(), in_b.getArray(), PLMCfgInGuid::Size) == 0;
+  }
 
   T* At(int in_position) const { return in_position < 0 ? nullptr : m_items[in_position]; }
 

@@ -40,8 +40,12 @@ public:
       if (std::strcmp(m_names[i], in_name) == 0) return m_values[i];
     return nullptr;
   }
+  // Whether the tag has an attribute that its element's list does not require.
+  bool HasOptional() const { return m_optional != 0; }
+
   const std::vector<ORXCfgXMLAttribute>* m_items = nullptr;
   size_t m_count = 0;  // the element's attribute names; beyond kMaxSpecs, m_items is searched
+  size_t m_optional = 0;
   const char* m_names[kMaxSpecs];
   const char* m_values[kMaxSpecs];
 };
@@ -63,6 +67,7 @@ inline bool Check(ORXCfgXMLSaxReader& io_reader, const char* in_element,
   const size_t count = in_specs.size();
   out_attributes.m_items = &in_attributes;
   out_attributes.m_count = count;
+  out_attributes.m_optional = 0;
   const bool filed = count <= Attributes::kMaxSpecs;
   if (filed) {
     for (size_t i = 0; i < count; ++i) {
@@ -80,6 +85,7 @@ inline bool Check(ORXCfgXMLSaxReader& io_reader, const char* in_element,
     }
     // XML refuses a duplicate attribute, so each place is filled once.
     if (filed) out_attributes.m_values[i] = a.value;
+    if (!specs[i].required) ++out_attributes.m_optional;
   }
   for (size_t i = 0; i < count; ++i) {
     if (specs[i].required && !(filed ? out_attributes.m_values[i] : out_attributes.Get(specs[i].name))) {

@@ -45,7 +45,11 @@ bool Is(const char* in_name, const char* in_element) { return std::strcmp(in_nam
 // makes hangs from m_dico, so dropping m_dico drops the whole read.
 class DicoBuilder : public ORXCfgXMLSaxHandler {
 public:
-  explicit DicoBuilder(const PLMCfgEeExpressionContext& in_context) : m_context(in_context) {}
+  // in_textBytes: the text's size; an object with an identifier takes more
+  // than 64 bytes of it, so the identifiers' table is sized once for most texts.
+  DicoBuilder(const PLMCfgEeExpressionContext& in_context, size_t in_textBytes) : m_context(in_context) {
+    m_guids.Reserve(in_textBytes / 64);
+  }
 
   std::unique_ptr<PLMCfgEeModelDico> m_dico;
   struct Fact {
@@ -116,6 +120,7 @@ private:
   // Keeps the facts the element states about o, and the name of an object
   // with a PLMID (the modeler context names an object only by its PLMID).
   void KeepFacts(const PLMCfgEeDicoObject* o, const Attributes& a, std::initializer_list<const char*> facts) {
+    if (!a.HasOptional()) return;  // every fact is an optional attribute
     for (const char* f : facts)
       if (const char* v = a.Get(f)) m_facts.push_back({o, f, v});
     if (a.Get(Facts::PLMID)) m_named.push_back(o);
@@ -434,7 +439,7 @@ HRESULT ORXCfgXMLModelDicoParser::Read(const ORXUnicodeString& in_text, const PL
                                        PLMCfgXMLV2IModelerContext*& io_pModelerContext, PLMCfgInSet& io_created,
                                        unsigned char in_flag) {
   if (out_pModelDico) return E_INVALIDARG;
-  DicoBuilder builder(in_context);
+  DicoBuilder builder(in_context, in_text.str().size());
   ORXCfgXMLSaxReader reader;
   ORXCfgXMLContent content;
   HRESULT rc = reader.Parse(in_text.str(), builder, content);
