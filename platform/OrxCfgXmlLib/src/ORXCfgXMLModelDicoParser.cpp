@@ -442,7 +442,9 @@ HRESULT ORXCfgXMLModelDicoParser::Read(const ORXUnicodeString& in_text, const PL
   DicoBuilder builder(in_context, in_text.str().size());
   ORXCfgXMLSaxReader reader;
   ORXCfgXMLContent content;
-  HRESULT rc = reader.Parse(in_text.str(), builder, content);
+  // Every service call reads its dictionaries again: a text read before on
+  // this thread is handed over from the record of that reading.
+  HRESULT rc = reader.ParseRemembered(in_text.str(), builder, content);
   if (content.IsError()) {
     out_error.status = content.status;
     out_error.line = content.position.line;

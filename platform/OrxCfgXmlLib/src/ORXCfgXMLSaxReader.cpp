@@ -2,17 +2,62 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <random>
 
+// What one reading handed to its handler, in order: each start tag with its
+// name and attributes, each end tag, each with its position. The names and
+// values are kept NUL-terminated in one buffer, found by their offsets.
+struct ORXCfgXMLSaxReader::Record {
+  struct Event {
+    uint32_t name;        // offset in strings
+    uint32_t attributes;  // a start tag: its first in attributes
+    uint32_t count;       // a start tag: how many
+    bool start;
+    ORXCfgXMLPosition position;
+  };
+  std::string text;  // what was read, the key
+  std::string strings;
+  std::vector<Event> events;
+  std::vector<std::pair<uint32_t, uint32_t>> attributes;  // name, value
+  std::vector<uint32_t> open;                             // while recording: names of the open elements
+
+  uint32_t Add(const char* in_text) {
+    const uint32_t at = static_cast<uint32_t>(strings.size());
+    strings.append(in_text, std::strlen(in_text) + 1);
+    return at;
+  }
+  void Start(const char* in_name, const char** in_atts, ORXCfgXMLPosition in_position) {
+    Event e{Add(in_name), static_cast<uint32_t>(attributes.size()), 0, true, in_position};
+    for (const char** a = in_atts; a && a[0]; a += 2, ++e.count) {
+      const uint32_t name = Add(a[0]);
+      attributes.emplace_back(name, Add(a[1]));
+    }
+    open.push_back(e.name);
+    events.push_back(e);
+  }
+  void End(ORXCfgXMLPosition in_position) {
+    events.push_back(Event{open.back(), 0, 0, false, in_position});
+    open.pop_back();
+  }
+  size_t Bytes() const {
+    return text.capacity() + strings.capacity() + events.capacity() * sizeof(Event) +
+           attributes.capacity() * sizeof(attributes[0]);
+  }
+};
+
 struct ORXCfgXMLSaxReader::Impl {
-  XML_Parser parser = nullptr;
+  XML_Parser parser = nullptr;  // null while a record is replayed
   ORXCfgXMLSaxReader* owner = nullptr;
   ORXCfgXMLSaxHandler* handler = nullptr;
   ORXCfgXMLContent* content = nullptr;
   std::vector<ORXCfgXMLAttribute>* attributes = nullptr;  // reused for each start tag
+  Record* record = nullptr;                               // being recorded, or null
+  ORXCfgXMLPosition position;                             // of the event replayed
   int depth = 0;
   bool stopped = false;
 };
@@ -80,6 +125,41 @@ private:
 
 thread_local ThreadParser t_parser;
 
+// The records of the texts this thread read in full, the most recently used first.
+class RememberedTexts {
+public:
+  using Record = ORXCfgXMLSaxReader::Record;
+
+  std::shared_ptr<const Record> Find(const std::string& in_text) {
+    for (size_t i = 0; i < m_records.size(); ++i) {
+      if (m_records[i]->text.size() != in_text.size() || m_records[i]->text != in_text) continue;
+      std::rotate(m_records.begin(), m_records.begin() + i, m_records.begin() + i + 1);
+      return m_records.front();
+    }
+    return nullptr;
+  }
+
+  size_t Count() const { return m_records.size(); }
+
+  void Keep(std::shared_ptr<const Record> in_record) {
+    m_bytes += in_record->Bytes();
+    m_records.insert(m_records.begin(), std::move(in_record));
+    while (m_records.size() > ORXCfgXMLSaxReader::kRememberedTexts ||
+           (m_bytes > ORXCfgXMLSaxReader::kRememberedBytes && m_records.size() > 1)) {
+      m_bytes -= m_records.back()->Bytes();
+      m_records.pop_back();
+    }
+  }
+
+private:
+  // Shared, so that a record being replayed outlives its dropping by a
+  // reading that a handler starts meanwhile.
+  std::vector<std::shared_ptr<const Record>> m_records;
+  size_t m_bytes = 0;
+};
+
+thread_local RememberedTexts t_remembered;
+
 ORXCfgXMLPosition PositionOf(XML_Parser p) {
   ORXCfgXMLPosition pos;
   XML_Size line = XML_GetCurrentLineNumber(p);
@@ -93,6 +173,10 @@ ORXCfgXMLSaxReader::Impl* ImplOf(void* userData) {
   return static_cast<ORXCfgXMLSaxReader::Impl*>(userData);
 }
 
+ORXCfgXMLPosition PositionOf(const ORXCfgXMLSaxReader::Impl& in_impl) {
+  return in_impl.parser ? PositionOf(in_impl.parser) : in_impl.position;
+}
+
 void XMLCALL OnStart(void* userData, const XML_Char* name, const XML_Char** atts) {
   ORXCfgXMLSaxReader::Impl* impl = ImplOf(userData);
   if (impl->stopped) return;
@@ -101,6 +185,7 @@ void XMLCALL OnStart(void* userData, const XML_Char* name, const XML_Char** atts
                                                  std::to_string(ORXCfgXMLSaxReader::kMaxDepth) + " levels");
     return;
   }
+  if (impl->record) impl->record->Start(name, atts, PositionOf(impl->parser));
   std::vector<ORXCfgXMLAttribute>& attributes = *impl->attributes;
   attributes.clear();
   for (const XML_Char** a = atts; a && a[0]; a += 2) attributes.push_back({a[0], a[1]});
@@ -112,6 +197,7 @@ void XMLCALL OnEnd(void* userData, const XML_Char* name) {
   ORXCfgXMLSaxReader::Impl* impl = ImplOf(userData);
   if (impl->stopped) return;
   --impl->depth;
+  if (impl->record) impl->record->End(PositionOf(impl->parser));
   if (!impl->handler->OnEndElement(*impl->owner, name) && !impl->stopped)
     impl->owner->Fail(ORXCfgXMLStatus_Invalid, "reading stopped");
 }
@@ -168,19 +254,71 @@ void ORXCfgXMLSaxReader::Fail(uint32_t in_status, const std::string& in_message)
   if (!m_impl || m_impl->stopped) return;
   m_impl->stopped = true;
   m_impl->content->status = in_status;
-  m_impl->content->position = PositionOf(m_impl->parser);
+  m_impl->content->position = PositionOf(*m_impl);
   m_impl->content->message = in_message;
-  XML_StopParser(m_impl->parser, XML_FALSE);
+  if (m_impl->parser) XML_StopParser(m_impl->parser, XML_FALSE);
 }
 
 ORXCfgXMLPosition ORXCfgXMLSaxReader::CurrentPosition() const {
-  return m_impl ? PositionOf(m_impl->parser) : ORXCfgXMLPosition();
+  return m_impl ? PositionOf(*m_impl) : ORXCfgXMLPosition();
 }
 
 HRESULT ORXCfgXMLSaxReader::Parse(const std::string& in_text, ORXCfgXMLSaxHandler& in_handler,
                                   ORXCfgXMLContent& out_content) {
   out_content = ORXCfgXMLContent();
   if (m_impl) return E_FAIL;  // re-entered from a handler
+  return Read(in_text, in_handler, out_content, nullptr);
+}
+
+HRESULT ORXCfgXMLSaxReader::ParseRemembered(const std::string& in_text, ORXCfgXMLSaxHandler& in_handler,
+                                            ORXCfgXMLContent& out_content) {
+  out_content = ORXCfgXMLContent();
+  if (m_impl) return E_FAIL;  // re-entered from a handler
+  if (in_text.size() > kRememberedTextBytes) return Read(in_text, in_handler, out_content, nullptr);
+  if (std::shared_ptr<const Record> held = t_remembered.Find(in_text)) return Replay(*held, in_handler, out_content);
+  auto record = std::make_shared<Record>();
+  const HRESULT rc = Read(in_text, in_handler, out_content, record.get());
+  if (rc == S_OK) {
+    record->text = in_text;
+    record->open = std::vector<uint32_t>();
+    t_remembered.Keep(std::move(record));
+  }
+  return rc;
+}
+
+size_t ORXCfgXMLSaxReader::RememberedCount() { return t_remembered.Count(); }
+
+HRESULT ORXCfgXMLSaxReader::Replay(const Record& in_record, ORXCfgXMLSaxHandler& in_handler,
+                                   ORXCfgXMLContent& out_content) {
+  std::vector<ORXCfgXMLAttribute> attributes;
+  Impl impl;
+  impl.owner = this;
+  impl.handler = &in_handler;
+  impl.content = &out_content;
+  m_impl = &impl;
+  const char* strings = in_record.strings.data();
+  for (const Record::Event& e : in_record.events) {
+    impl.position = e.position;
+    bool handled;
+    if (e.start) {
+      attributes.clear();
+      for (uint32_t i = 0; i < e.count; ++i) {
+        const auto& a = in_record.attributes[e.attributes + i];
+        attributes.push_back({strings + a.first, strings + a.second});
+      }
+      handled = in_handler.OnStartElement(*this, strings + e.name, attributes);
+    } else {
+      handled = in_handler.OnEndElement(*this, strings + e.name);
+    }
+    if (!handled && !impl.stopped) Fail(ORXCfgXMLStatus_Invalid, "reading stopped");
+    if (impl.stopped) break;
+  }
+  m_impl = nullptr;
+  return out_content.IsError() ? E_INVALIDARG : S_OK;
+}
+
+HRESULT ORXCfgXMLSaxReader::Read(const std::string& in_text, ORXCfgXMLSaxHandler& in_handler,
+                                 ORXCfgXMLContent& out_content, Record* io_record) {
   // The text is UTF-8 whatever its declaration says.
   bool shared = false;
   XML_Parser parser = t_parser.Acquire(shared);
@@ -192,6 +330,7 @@ HRESULT ORXCfgXMLSaxReader::Parse(const std::string& in_text, ORXCfgXMLSaxHandle
   impl.owner = this;
   impl.handler = &in_handler;
   impl.content = &out_content;
+  impl.record = io_record;
   XML_SetUserData(impl.parser, &impl);
   XML_SetParamEntityParsing(impl.parser, XML_PARAM_ENTITY_PARSING_NEVER);
   XML_SetElementHandler(impl.parser, OnStart, OnEnd);

@@ -13,8 +13,8 @@
 // points), at the start of the construct that is wrong (for an element, its
 // '<'; for malformed XML, where expat detected it).
 //
-// Life: one reader per text; Parse may be called once. The handler is
-// borrowed for the call.
+// Life: one reader per text; Parse (or ParseRemembered) may be called once.
+// The handler is borrowed for the call.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -74,6 +74,23 @@ public:
   HRESULT Parse(const std::string& in_text, ORXCfgXMLSaxHandler& in_handler,
                 ORXCfgXMLContent& out_content);
 
+  // As Parse, for texts that are read again and again (model dictionaries,
+  // which every service call reads): the events of a text that this thread
+  // read in full before (the same bytes, compared in full) are handed over
+  // again from a record of that reading, with the same names, attributes
+  // and positions, without reading the text; the handler sees exactly what
+  // Parse would give it. The records are kept per thread, at most
+  // kRememberedTexts of them and kRememberedBytes in all, the least recently
+  // used dropped first; a text longer than kRememberedTextBytes, or one that
+  // was refused (by the reader or the handler), is not kept.
+  static constexpr size_t kRememberedTexts = 8;
+  static constexpr size_t kRememberedTextBytes = size_t(2) << 20;
+  static constexpr size_t kRememberedBytes = size_t(16) << 20;
+  HRESULT ParseRemembered(const std::string& in_text, ORXCfgXMLSaxHandler& in_handler,
+                          ORXCfgXMLContent& out_content);
+  // How many texts this thread holds records of.
+  static size_t RememberedCount();
+
   // Called by a handler: records the first problem at the position of the
   // event being handled and stops the reading.
   void Fail(uint32_t in_status, const std::string& in_message);
@@ -83,7 +100,12 @@ public:
 
   // Opaque for the handlers; used by the expat call-backs.
   struct Impl;
+  struct Record;
 
 private:
+  HRESULT Read(const std::string& in_text, ORXCfgXMLSaxHandler& in_handler, ORXCfgXMLContent& out_content,
+               Record* io_record);
+  HRESULT Replay(const Record& in_record, ORXCfgXMLSaxHandler& in_handler, ORXCfgXMLContent& out_content);
+
   Impl* m_impl = nullptr;  // lives only during Parse
 };

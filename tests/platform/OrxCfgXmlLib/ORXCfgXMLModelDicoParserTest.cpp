@@ -285,4 +285,61 @@ TEST(ORXCfgXMLModelDicoParser, AGivenDictionaryPointerIsRefusedUntouched) {
   EXPECT_EQ(nullptr, modeler);
 }
 
+// Every read builds its own objects, also when the text is handed over from
+// the record of an earlier reading: each context owns and deletes its own,
+// each modeler context is given the facts; a changed text gives what it says; a
+// refusal that depends on the context has the position of a reading.
+TEST(ORXCfgXMLModelDicoParser, ADictionaryReadAgainIsBuiltAfresh) {
+  auto first = std::make_unique<PLMCfgEeExpressionContext>();
+  Read one(kCar, *first);
+  ASSERT_EQ(S_OK, one.rc);
+  PLMCfgEeExpressionContext second;
+  Read two(kCar, second);
+  ASSERT_EQ(S_OK, two.rc);
+  ASSERT_NE(one.dico, two.dico);
+  auto* colorOne = PLMCfgEeSelectionVar::cast(one.dico->getFeature(PLMCfgInString("Color")));
+  auto* colorTwo = PLMCfgEeSelectionVar::cast(two.dico->getFeature(PLMCfgInString("Color")));
+  ASSERT_NE(nullptr, colorTwo);
+  EXPECT_NE(colorOne, colorTwo);
+  EXPECT_NE(colorOne->getValues()[0], colorTwo->getValues()[0]);
+  EXPECT_EQ(&colorTwo->getValues()[0]->getVariable(), colorTwo);
+  PLMCfgInString answer;
+  EXPECT_EQ(S_OK, two.modeler->GetPLMID(*colorTwo->getValues()[0], answer));
+  EXPECT_EQ("plm:red", answer.str());
+  ASSERT_EQ(S_OK, first->AddModelDico(one.dico, 1));
+  one.dico = nullptr;
+  ASSERT_EQ(S_OK, second.AddModelDico(two.dico, 1));
+  PLMCfgEeModelDico* kept = two.dico;
+  two.dico = nullptr;
+  first.reset();  // the first read's objects go with their context
+  PLMCfgInObject* found = nullptr;
+  EXPECT_TRUE(second.GetEEObject(Guid(12), found));
+  EXPECT_EQ(colorTwo->getValues()[1], found);
+  EXPECT_EQ("Car", kept->getName().str());
+
+  std::string changed = kCar;
+  changed.replace(changed.find("\"Blue\""), 6, "\"Bleu\"");
+  PLMCfgEeExpressionContext third;
+  Read three(changed, third);
+  ASSERT_EQ(S_OK, three.rc);
+  auto* colorThree = PLMCfgEeSelectionVar::cast(three.dico->getFeature(PLMCfgInString("Color")));
+  EXPECT_EQ("Bleu", colorThree->getValues()[1]->getName().str());
+
+  const std::string van = "<ModelDictionary Name=\"Van\" Id=\"" + Id(2) + "\">\n"
+                          "  <Feature Name=\"Color\" Id=\"" + Id(10) + "\" Exclusive=\"true\">\n"
+                          "    <Option Name=\"Green\" Id=\"" + Id(13) + "\"/>\n"
+                          "  </Feature>\n</ModelDictionary>";
+  PLMCfgEeExpressionContext empty;
+  Read alone(van, empty);
+  ASSERT_EQ(S_OK, alone.rc);
+  Read clash(van, second);  // the context holds another Color of the same identifier
+  EXPECT_EQ(E_INVALIDARG, clash.rc);
+  EXPECT_EQ(4u, clash.error.status);
+  EXPECT_EQ(3u, clash.error.line);
+  EXPECT_EQ(5u, clash.error.column);
+  EXPECT_EQ("option \"Green\" is not an option of feature \"Color\" in the context", clash.error.message.str());
+  EXPECT_EQ(nullptr, clash.dico);
+  EXPECT_EQ(nullptr, clash.modeler);
+}
+
 }  // namespace

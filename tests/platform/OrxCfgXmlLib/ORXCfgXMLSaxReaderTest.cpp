@@ -3,6 +3,7 @@
 // elements of a good text in order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,75 @@ TEST(ORXCfgXMLSaxReader, EachTextIsReadAsByANewReader) {
   EXPECT_EQ((std::vector<std::string>{"<C", "<D", "/D", "/C"}), after.events);
   EXPECT_EQ(2u, after.positions[1].line);
   EXPECT_EQ(2u, after.positions[1].column);
+}
+
+// A text read in full before on this thread is handed over from the record
+// of that reading: the same events and positions, a handler's refusal at the
+// same place; a text that differs in any byte, or that was refused, is read.
+TEST(ORXCfgXMLSaxReader, ARememberedTextGivesWhatReadingItGives) {
+  const std::string texts[] = {
+      "<?xml version=\"1.0\"?>\n<!-- note -->\n<A n=\"x &amp; &#233;&lt;\">\n\t<B/><?pi x?>\n  <C m=\"1\" k=\"\"></C>\n</A>\n",
+      "<\xC3\xA9t\xC3\xA9 a=\"1\">\n  <B>\n    <B b=\"2\"/>\n  </B>\n</\xC3\xA9t\xC3\xA9>",
+      "<A/>",
+  };
+  for (const std::string& text : texts) {
+    Recorder read;
+    ORXCfgXMLContent readContent;
+    ORXCfgXMLSaxReader plain;
+    ASSERT_EQ(S_OK, plain.Parse(text, read, readContent));
+    const size_t held = ORXCfgXMLSaxReader::RememberedCount();
+    for (int pass = 0; pass < 2; ++pass) {  // recorded, then replayed
+      Recorder rec;
+      ORXCfgXMLContent content;
+      ORXCfgXMLSaxReader reader;
+      ASSERT_EQ(S_OK, reader.ParseRemembered(text, rec, content)) << text;
+      EXPECT_EQ(read.events, rec.events) << text;
+      ASSERT_EQ(read.positions.size(), rec.positions.size()) << text;
+      for (size_t i = 0; i < rec.positions.size(); ++i) {
+        EXPECT_EQ(read.positions[i].line, rec.positions[i].line) << text;
+        EXPECT_EQ(read.positions[i].column, rec.positions[i].column) << text;
+      }
+      EXPECT_EQ(ORXCfgXMLStatus_None, content.status);
+    }
+    EXPECT_EQ(std::min(held + 1, ORXCfgXMLSaxReader::kRememberedTexts), ORXCfgXMLSaxReader::RememberedCount());
+  }
+
+  const std::string text = "<A>\n  <B x=\"1\"/>\n  <C/>\n</A>";
+  Recorder first;
+  ORXCfgXMLContent content;
+  ORXCfgXMLSaxReader recording;
+  ASSERT_EQ(S_OK, recording.ParseRemembered(text, first, content));
+  // A handler refusing in the replay: stopped where reading stops it.
+  Recorder refusing;
+  refusing.failOn = "B";
+  ORXCfgXMLSaxReader replaying;
+  EXPECT_EQ(E_INVALIDARG, replaying.ParseRemembered(text, refusing, content));
+  EXPECT_EQ(ORXCfgXMLStatus_Invalid, content.status);
+  EXPECT_EQ(2u, content.position.line);
+  EXPECT_EQ(3u, content.position.column);
+  EXPECT_EQ("refused B", content.message);
+  EXPECT_EQ(2u, refusing.events.size());
+
+  // The same length, one byte changed: read as the new text.
+  const size_t held = ORXCfgXMLSaxReader::RememberedCount();
+  std::string changed = text;
+  changed[changed.find("x=\"1\"") + 3] = '2';
+  Recorder second;
+  ORXCfgXMLSaxReader other;
+  ASSERT_EQ(S_OK, other.ParseRemembered(changed, second, content));
+  EXPECT_EQ("<B x=2", second.events[1]);
+  // A malformed twin, and a handler's refusal, are refused and not kept.
+  std::string malformed = text;
+  malformed[malformed.find("<C/>") + 3] = ' ';
+  Recorder third;
+  ORXCfgXMLSaxReader bad;
+  EXPECT_EQ(E_INVALIDARG, bad.ParseRemembered(malformed, third, content));
+  EXPECT_EQ(ORXCfgXMLStatus_Malformed, content.status);
+  EXPECT_EQ(3u, content.position.line);
+  const std::string refusedText = "<A><B/></A>";
+  ORXCfgXMLSaxReader refused;
+  EXPECT_EQ(E_INVALIDARG, refused.ParseRemembered(refusedText, refusing, content));
+  EXPECT_EQ(std::min(held + 1, ORXCfgXMLSaxReader::kRememberedTexts), ORXCfgXMLSaxReader::RememberedCount());
 }
 
 }  // namespace
