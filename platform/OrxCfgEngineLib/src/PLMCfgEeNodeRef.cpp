@@ -44,13 +44,13 @@ PLMCfgEeNodeRef::~PLMCfgEeNodeRef() {
     delete node;
     node = nullptr;
     while (!node && !pending.empty()) {
-      PLMCfgEeNodeRef last = std::move(pending.back());
-      pending.pop_back();
+      PLMCfgEeNodeRef& last = pending.back();
       if (last.m_node->m_refs == 1) {  // this handle is its last: take the node over
         node = last.m_node;
         node->m_refs = 0;
         last.m_node = nullptr;
       }
+      pending.pop_back();  // else it only gives its count back
     }
   }
 }

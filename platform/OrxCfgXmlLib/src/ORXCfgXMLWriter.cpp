@@ -11,11 +11,19 @@
 namespace {
 constexpr size_t kPairwiseAttributes = 16;
 
-// A value of printable ASCII with nothing to escape, the usual one: valid
-// text, written as it is.
+// The bytes of printable ASCII that need no escaping.
+struct PlainTable {
+  bool plain[256];
+  constexpr PlainTable() : plain() {
+    for (int c = 0x20; c < 0x80; ++c) plain[c] = c != '&' && c != '<' && c != '>' && c != '"';
+  }
+};
+constexpr PlainTable kPlain;
+
+// A value of such bytes only, the usual one: valid text, written as it is.
 bool IsPlain(std::string_view in_value) {
   for (unsigned char c : in_value)
-    if (c < 0x20 || c >= 0x80 || c == '&' || c == '<' || c == '>' || c == '"') return false;
+    if (!kPlain.plain[c]) return false;
   return true;
 }
 
