@@ -126,7 +126,7 @@ public:
   // another function) and drops the cache entries that name it. It runs
   //   - when Collect() is called;
   //   - with SetAutoCollect(true), at the start of an operation once the
-  //     nodes held have doubled since the last collection, and when an
+  //     nodes held have tripled since the last collection, and when an
   //     operation hits the node budget (it then runs once more), so garbage
   //     counts neither against memory nor the budget.
   // The operands of the operation that collects are kept. Under either, a
@@ -141,9 +141,10 @@ public:
 
 private:
   struct Node {
-    uint32_t var;  // kTerminalVar for the two terminals, else < m_varCount
+    uint32_t var;  // kTerminalVar for the two terminals, kFreeVar, else < m_varCount
     uint32_t low;  // invariant for internal nodes: low != high, both below
     uint32_t high; // this node in the order (var of child > var)
+    uint32_t next; // next node of its unique-table chain, or of the free list
   };
   // 16 bytes: the operation shares its word with the third operand (node
   // ids stay below kMaxNodeId). An empty entry has key 0 (no operation).
@@ -160,13 +161,18 @@ private:
     uint32_t var, lo, stage;
   };
   static constexpr uint32_t kTerminalVar = 0xFFFFFFFFu;
-  static constexpr uint32_t kFreeVar = 0xFFFFFFFEu;  // a freed node, low links the free list
+  static constexpr uint32_t kFreeVar = 0xFFFFFFFEu;  // a freed node, next links the free list
+  static constexpr uint32_t kMarkBit = 0x80000000u;  // in var, only while collecting
+  // The cache grows once the nodes held exceed this many per entry.
+  static constexpr size_t kNodesPerCacheEntry = 16;
   static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
   static constexpr uint32_t kFail = 0xFFFFFFFFu;
 
   uint32_t VarOf(uint32_t n) const { return m_nodes[n].var; }
   uint32_t MakeNode(uint32_t var, uint32_t low, uint32_t high);
-  void RebuildUnique(size_t in_size);
+  uint32_t AddNode(uint32_t var, uint32_t low, uint32_t high, uint32_t in_bucket);
+  uint32_t Bucket(uint32_t var, uint32_t low, uint32_t high) const;
+  void RebuildBuckets(size_t in_size);
   void GrowCache();
   bool CacheFind(uint32_t op, uint32_t a, uint32_t b, uint32_t c, uint32_t& out) const;
   void CacheStore(uint32_t op, uint32_t a, uint32_t b, uint32_t c, uint32_t r);
@@ -187,17 +193,14 @@ private:
   HRESULT m_status = S_OK;
   std::vector<Node> m_nodes;          // [0] false, [1] true, then internal or freed
   std::vector<uint32_t> m_refs;       // protection count per node
-  // Open addressing; a slot holds a node id in its low half and the high
-  // half of the node's hash above it, so most probes need not read the node.
-  static constexpr uint64_t kEmptySlot = ~uint64_t(0);
-  std::vector<uint64_t> m_unique;
-  size_t m_uniqueUsed = 0;
+  std::vector<uint32_t> m_buckets;    // unique table: first node of each chain, size a power of two
   std::vector<CacheEntry> m_cache;    // lossy, size a power of two
   std::vector<Frame> m_stack;         // reused by every operation
   struct AndOrStep {
     uint32_t f, g, lo, var;  // var's top bit: the low branch is done
   };
   std::vector<AndOrStep> m_andOr;     // ExecuteAndOr's steps
+  std::vector<uint32_t> m_marks;      // the collection's nodes to visit
   size_t m_held = 0;                  // internal nodes not freed
   uint32_t m_free;                    // first freed node, kEmpty if none
   bool m_autoCollect = false;

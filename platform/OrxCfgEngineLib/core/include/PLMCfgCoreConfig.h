@@ -7,7 +7,8 @@
 namespace PLMCfgCore {
 
 // Internal BDD nodes one manager may hold (terminals are not counted).
-// About 12 bytes per node plus the unique table and the computed cache.
+// About 24 bytes per node (the node, its chain head, its protection count)
+// plus the computed cache.
 constexpr size_t kDefaultNodeBudget = size_t(1) << 20;
 
 // Formula nodes (both sides of a question) from which a decision asks the
@@ -28,7 +29,7 @@ constexpr uint32_t kMaxVariables = 8192;
 constexpr uint32_t kMaxDomainSize = uint32_t(1) << 20;
 
 // First and last size (entries, powers of two) of a manager's computed cache.
-constexpr size_t kInitialCacheSize = size_t(1) << 10;
+constexpr size_t kInitialCacheSize = size_t(1) << 8;
 constexpr size_t kMaxCacheSize = size_t(1) << 22;
 
 }  // namespace PLMCfgCore

@@ -5,6 +5,7 @@
 #include "PLMCfgCoreBdd.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -23,6 +24,14 @@ inline uint64_t Hash3(uint32_t a, uint32_t b, uint32_t c) {
 // The first automatic collection waits for this many held nodes: below it a
 // collection costs more than the memory it saves.
 constexpr size_t kMinCollectAt = size_t(1) << 14;
+// An automatic collection is due once the held nodes are this many times
+// those left by the last one: fewer collections, each freeing more.
+constexpr size_t kCollectGrowth = 3;
+
+// First sizes of the node table (and its chains' heads) and of the cache:
+// small, so that a manager for a small function costs little to make; both
+// grow with the nodes.
+constexpr size_t kInitialNodes = 64;
 
 }  // namespace
 
@@ -31,10 +40,12 @@ BddManager::BddManager(uint32_t in_varCount, size_t in_nodeBudget)
       m_budget(in_nodeBudget),
       m_free(kEmpty),
       m_collectAt(kMinCollectAt) {
-  m_nodes.push_back(Node{kTerminalVar, 0, 0});
-  m_nodes.push_back(Node{kTerminalVar, 1, 1});
+  m_nodes.reserve(kInitialNodes);
+  m_refs.reserve(kInitialNodes);
+  m_nodes.push_back(Node{kTerminalVar, 0, 0, kEmpty});
+  m_nodes.push_back(Node{kTerminalVar, 1, 1, kEmpty});
   m_refs.assign(2, 0);
-  m_unique.assign(1024, kEmptySlot);
+  m_buckets.assign(kInitialNodes, kEmpty);
   m_cache.assign(kInitialCacheSize, CacheEntry{0, 0, 0, 0});
 }
 
@@ -62,51 +73,53 @@ BddRef BddManager::Guard(const uint32_t* in_keep, size_t in_count, F&& body) {
   }
 }
 
+inline uint32_t BddManager::Bucket(uint32_t var, uint32_t low, uint32_t high) const {
+  return static_cast<uint32_t>(Hash3(var, low, high)) & static_cast<uint32_t>(m_buckets.size() - 1);
+}
+
+// The unique table: one chain per bucket, linked through the nodes' next
+// field, at most one node per bucket on average (the buckets double with
+// the node table); AddNode makes a missing node.
 uint32_t BddManager::MakeNode(uint32_t var, uint32_t low, uint32_t high) {
   if (low == high) return low;
-  const size_t mask = m_unique.size() - 1;
-  const uint64_t h = Hash3(var, low, high);
-  const uint64_t tag = h & ~uint64_t(0xFFFFFFFFu);
-  size_t i = h & mask;
-  for (uint64_t slot; (slot = m_unique[i]) != kEmptySlot; i = (i + 1) & mask) {
-    if ((slot & ~uint64_t(0xFFFFFFFFu)) != tag) continue;
-    const uint32_t id = static_cast<uint32_t>(slot);
+  const uint32_t b = Bucket(var, low, high);
+  for (uint32_t id = m_buckets[b]; id != kEmpty;) {
     const Node& n = m_nodes[id];
-    if (n.var == var && n.low == low && n.high == high) return id;
+    if (n.low == low && n.high == high && n.var == var) return id;
+    id = n.next;
   }
-  if (m_held >= m_budget || (m_free == kEmpty && m_nodes.size() > kMaxNodeId)) return kFail;
+  return AddNode(var, low, high, b);
+}
+
+uint32_t BddManager::AddNode(uint32_t var, uint32_t low, uint32_t high, uint32_t in_bucket) {
+  if (m_held >= m_budget) return kFail;
   uint32_t id;
   if (m_free != kEmpty) {
     id = m_free;
-    m_free = m_nodes[id].low;
-    m_nodes[id] = Node{var, low, high};
+    m_free = m_nodes[id].next;
+    m_nodes[id] = Node{var, low, high, m_buckets[in_bucket]};
   } else {
+    if (m_nodes.size() > kMaxNodeId) return kFail;
     id = static_cast<uint32_t>(m_nodes.size());
     m_refs.push_back(0);  // first: if the node's push throws, m_refs is only longer
-    m_nodes.push_back(Node{var, low, high});
+    m_nodes.push_back(Node{var, low, high, m_buckets[in_bucket]});
   }
+  m_buckets[in_bucket] = id;
   ++m_held;
-  m_unique[i] = tag | id;
-  ++m_uniqueUsed;
-  if (m_uniqueUsed * 2 > m_unique.size()) RebuildUnique(m_unique.size() * 2);
-  if (m_held > m_cache.size() * 16 && m_cache.size() < kMaxCacheSize) GrowCache();
+  if (m_nodes.size() > m_buckets.size()) RebuildBuckets(m_buckets.size() * 2);
+  if (m_held > m_cache.size() * kNodesPerCacheEntry && m_cache.size() < kMaxCacheSize) GrowCache();
   return id;
 }
 
-void BddManager::RebuildUnique(size_t in_size) {
-  std::vector<uint64_t> table(in_size, kEmptySlot);
-  size_t mask = table.size() - 1;
-  m_uniqueUsed = 0;
+void BddManager::RebuildBuckets(size_t in_size) {
+  m_buckets.assign(in_size, kEmpty);
   for (uint32_t id = 2; id < m_nodes.size(); ++id) {
-    const Node& n = m_nodes[id];
+    Node& n = m_nodes[id];
     if (n.var == kFreeVar) continue;
-    const uint64_t h = Hash3(n.var, n.low, n.high);
-    size_t i = h & mask;
-    while (table[i] != kEmptySlot) i = (i + 1) & mask;
-    table[i] = (h & ~uint64_t(0xFFFFFFFFu)) | id;
-    ++m_uniqueUsed;
+    uint32_t& head = m_buckets[Bucket(n.var, n.low, n.high)];
+    n.next = head;
+    head = id;
   }
-  m_unique.swap(table);
 }
 
 namespace {
@@ -141,60 +154,81 @@ void BddManager::CacheStore(uint32_t op, uint32_t a, uint32_t b, uint32_t c, uin
 // ---- Garbage collection --------------------------------------------------
 
 void BddManager::Protect(BddRef f) {
-  if (ValidRef(f) && !IsTerminal(f) && m_nodes[f.Id()].var != kFreeVar) ++m_refs[f.Id()];
+  if (ValidRef(f) && !IsTerminal(f)) ++m_refs[f.Id()];
 }
 
 void BddManager::Unprotect(BddRef f) {
   if (ValidRef(f) && !IsTerminal(f) && m_refs[f.Id()] > 0) --m_refs[f.Id()];
 }
 
-// Marks from the protected nodes and in_keep, frees the rest, rebuilds the
-// unique table from the survivors and drops the cache entries naming a
-// freed node. The next automatic collection waits until the held nodes
-// have doubled.
+// Marks (a bit in the node's var) from the protected nodes and in_keep;
+// one pass then frees the rest, drops the free nodes at the table's end,
+// relinks the survivors' chains and rebuilds the free list (ascending, so
+// new nodes fill the table from its start); last, the cache entries naming
+// a freed node are dropped. The next automatic collection waits until the
+// held nodes have tripled.
 size_t BddManager::CollectKeeping(const uint32_t* in_keep, size_t in_count) {
-  std::vector<bool> marked(m_nodes.size(), false);
-  std::vector<uint32_t> todo;
-  for (uint32_t id = 2; id < m_nodes.size(); ++id)
-    if (m_refs[id] > 0) todo.push_back(id);
-  for (size_t k = 0; k < in_count; ++k)
-    if (in_keep[k] < m_nodes.size()) todo.push_back(in_keep[k]);
-  while (!todo.empty()) {
-    uint32_t n = todo.back();
-    todo.pop_back();
-    if (n < 2 || marked[n]) continue;
-    marked[n] = true;
-    todo.push_back(m_nodes[n].low);
-    todo.push_back(m_nodes[n].high);
+  std::vector<uint32_t>& todo = m_marks;
+  todo.clear();
+  auto mark = [this, &todo](uint32_t id) {
+    uint32_t& var = m_nodes[id].var;
+    if (id >= 2 && !(var & kMarkBit)) {  // free nodes read as marked: never reached from a live one
+      var |= kMarkBit;
+      todo.push_back(id);
+    }
+  };
+  const uint32_t size = static_cast<uint32_t>(m_nodes.size());
+  // Few nodes are protected: the scan skips eight counts at a time.
+  const uint32_t* refs = m_refs.data();
+  uint32_t id = 2;
+  for (; id < size && (id & 7); ++id)
+    if (refs[id] > 0) mark(id);
+  for (; id + 8 <= size; id += 8) {
+    uint64_t w[4];
+    std::memcpy(w, refs + id, sizeof w);
+    if ((w[0] | w[1] | w[2] | w[3]) == 0) continue;
+    for (uint32_t k = id; k < id + 8; ++k)
+      if (refs[k] > 0) mark(k);
   }
-  // One pass frees the unmarked nodes (the free list ends up ascending) and
-  // enters the survivors in the cleared unique table.
-  std::fill(m_unique.begin(), m_unique.end(), kEmptySlot);
-  m_uniqueUsed = 0;
-  const size_t mask = m_unique.size() - 1;
+  for (; id < size; ++id)
+    if (refs[id] > 0) mark(id);
+  for (size_t k = 0; k < in_count; ++k)
+    if (in_keep[k] < size) mark(in_keep[k]);
+  while (!todo.empty()) {
+    const Node& n = m_nodes[todo.back()];
+    todo.pop_back();
+    mark(n.low);
+    mark(n.high);
+  }
+  std::fill(m_buckets.begin(), m_buckets.end(), kEmpty);
+  m_free = kEmpty;
+  uint32_t end = 2;  // one past the last survivor
   size_t freed = 0;
-  for (uint32_t id = static_cast<uint32_t>(m_nodes.size()); id-- > 2;) {
+  for (uint32_t id = size; id-- > 2;) {
     Node& n = m_nodes[id];
-    if (n.var == kFreeVar) continue;
-    if (!marked[id]) {
-      n = Node{kFreeVar, m_free, 0};
-      m_free = id;
-      ++freed;
+    if (!(n.var & kMarkBit) || n.var == kFreeVar) {
+      freed += n.var != kFreeVar;
+      n.var = kFreeVar;
+      if (end > 2) {  // else past the end: dropped below
+        n.next = m_free;
+        m_free = id;
+      }
       continue;
     }
-    const uint64_t h = Hash3(n.var, n.low, n.high);
-    size_t i = h & mask;
-    while (m_unique[i] != kEmptySlot) i = (i + 1) & mask;
-    m_unique[i] = (h & ~uint64_t(0xFFFFFFFFu)) | id;
-    ++m_uniqueUsed;
+    if (end == 2) end = id + 1;
+    n.var &= ~kMarkBit;
+    uint32_t& head = m_buckets[Bucket(n.var, n.low, n.high)];
+    n.next = head;
+    head = id;
   }
+  m_nodes.resize(end);
+  m_refs.resize(end);
   m_held -= freed;
-  m_collectAt = std::max(kMinCollectAt, 2 * m_held);
+  m_collectAt = std::max(kMinCollectAt, kCollectGrowth * m_held);
   if (freed == 0) return 0;
-  // Every node an entry names was held before this collection; the marks
-  // tell which still are (terminals count as marked).
-  marked[0] = marked[1] = true;
-  auto dead = [&marked](uint32_t id) { return !marked[id]; };
+  // Every node an entry names was held before this collection: it is dead
+  // now when it is past the end or free.
+  auto dead = [this, end](uint32_t id) { return id >= end || m_nodes[id].var == kFreeVar; };
   for (CacheEntry& e : m_cache)
     if (e.key != 0 && (dead(e.a) || dead(e.b) || dead(e.key & kMaxNodeId) || dead(e.result))) e = CacheEntry{0, 0, 0, 0};
   return freed;
@@ -522,6 +556,12 @@ BddRef BddManager::AndNot(BddRef f, BddRef g) {
 
 BddRef BddManager::Ite(BddRef f, BddRef g, BddRef h) {
   if (!ValidRef(f) || !ValidRef(g) || !ValidRef(h)) return Fail(E_INVALIDARG);
+  const Node& nf = m_nodes[f.Id()];
+  if (!IsTerminal(f) && nf.low == 0 && nf.high == 1 && nf.var < VarOf(g.Id()) && nf.var < VarOf(h.Id())) {
+    // f is a variable above g and h: the result is its node over h and g.
+    const uint32_t v = nf.var, keep[2] = {g.Id(), h.Id()};
+    return Guard(keep, 2, [&] { return MakeNode(v, h.Id(), g.Id()); });
+  }
   return Run(kOpIte, f.Id(), g.Id(), h.Id());
 }
 
