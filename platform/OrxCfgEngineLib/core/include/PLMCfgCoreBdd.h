@@ -174,6 +174,8 @@ private:
   uint32_t Bucket(uint32_t var, uint32_t low, uint32_t high) const;
   void RebuildBuckets(size_t in_size);
   void GrowCache();
+  void SetCacheSize(size_t in_size);
+  size_t CacheSlot(uint32_t a, uint32_t b, uint32_t key) const;
   bool CacheFind(uint32_t op, uint32_t a, uint32_t b, uint32_t c, uint32_t& out) const;
   void CacheStore(uint32_t op, uint32_t a, uint32_t b, uint32_t c, uint32_t r);
   bool ValidRef(BddRef f) const {
@@ -194,7 +196,10 @@ private:
   std::vector<Node> m_nodes;          // [0] false, [1] true, then internal or freed
   std::vector<uint32_t> m_refs;       // protection count per node
   std::vector<uint32_t> m_buckets;    // unique table: first node of each chain, size a power of two
+  uint32_t m_bucketShift;             // 64 - log2 of the buckets' count
   std::vector<CacheEntry> m_cache;    // lossy, size a power of two
+  uint32_t m_cacheShift;              // 64 - log2 of its size
+  size_t m_cacheGrowAt;               // held nodes that make it grow
   std::vector<Frame> m_stack;         // reused by every operation
   struct AndOrStep {
     uint32_t f, g, lo, var;  // var's top bit: the low branch is done

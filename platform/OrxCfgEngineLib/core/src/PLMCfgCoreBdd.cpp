@@ -13,12 +13,17 @@ namespace PLMCfgCore {
 
 namespace {
 
-// One multiply per key word, the high half folded onto the low bits that
-// index the tables.
-inline uint64_t Hash3(uint32_t a, uint32_t b, uint32_t c) {
-  uint64_t h = uint64_t(a) * 0x9E3779B97F4A7C15ULL ^ uint64_t(b) * 0xC2B2AE3D27D4EB4FULL ^
-               uint64_t(c) * 0x165667B19E3779F9ULL;
-  return h ^ (h >> 32);
+// Multiplicative hashing of two ids and a third word: the product's top
+// bits (shift = 64 - log2 of the table's size) index the table.
+inline size_t Hash3(uint32_t a, uint32_t b, uint32_t c, uint32_t in_shift) {
+  const uint64_t h = (uint64_t(a) << 32 | b) * 0x9E3779B97F4A7C15ULL + uint64_t(c) * 0xC2B2AE3D27D4EB4FULL;
+  return static_cast<size_t>(h >> in_shift);
+}
+
+uint32_t ShiftFor(size_t in_size) {
+  uint32_t bits = 0;
+  while ((size_t(1) << bits) < in_size) ++bits;
+  return 64 - bits;
 }
 
 // The first automatic collection waits for this many held nodes: below it a
@@ -46,7 +51,9 @@ BddManager::BddManager(uint32_t in_varCount, size_t in_nodeBudget)
   m_nodes.push_back(Node{kTerminalVar, 1, 1, kEmpty});
   m_refs.assign(2, 0);
   m_buckets.assign(kInitialNodes, kEmpty);
+  m_bucketShift = ShiftFor(kInitialNodes);
   m_cache.assign(kInitialCacheSize, CacheEntry{0, 0, 0, 0});
+  SetCacheSize(kInitialCacheSize);
 }
 
 BddRef BddManager::Fail(HRESULT hr) {
@@ -74,7 +81,7 @@ BddRef BddManager::Guard(const uint32_t* in_keep, size_t in_count, F&& body) {
 }
 
 inline uint32_t BddManager::Bucket(uint32_t var, uint32_t low, uint32_t high) const {
-  return static_cast<uint32_t>(Hash3(var, low, high)) & static_cast<uint32_t>(m_buckets.size() - 1);
+  return static_cast<uint32_t>(Hash3(low, high, var, m_bucketShift));
 }
 
 // The unique table: one chain per bucket, linked through the nodes' next
@@ -98,21 +105,22 @@ uint32_t BddManager::AddNode(uint32_t var, uint32_t low, uint32_t high, uint32_t
     id = m_free;
     m_free = m_nodes[id].next;
     m_nodes[id] = Node{var, low, high, m_buckets[in_bucket]};
+    m_buckets[in_bucket] = id;
   } else {
     if (m_nodes.size() > kMaxNodeId) return kFail;
     id = static_cast<uint32_t>(m_nodes.size());
     m_refs.push_back(0);  // first: if the node's push throws, m_refs is only longer
     m_nodes.push_back(Node{var, low, high, m_buckets[in_bucket]});
+    m_buckets[in_bucket] = id;
+    if (m_nodes.size() > m_buckets.size()) RebuildBuckets(m_buckets.size() * 2);
   }
-  m_buckets[in_bucket] = id;
-  ++m_held;
-  if (m_nodes.size() > m_buckets.size()) RebuildBuckets(m_buckets.size() * 2);
-  if (m_held > m_cache.size() * kNodesPerCacheEntry && m_cache.size() < kMaxCacheSize) GrowCache();
+  if (++m_held > m_cacheGrowAt) GrowCache();
   return id;
 }
 
 void BddManager::RebuildBuckets(size_t in_size) {
   m_buckets.assign(in_size, kEmpty);
+  m_bucketShift = ShiftFor(in_size);
   for (uint32_t id = 2; id < m_nodes.size(); ++id) {
     Node& n = m_nodes[id];
     if (n.var == kFreeVar) continue;
@@ -122,23 +130,27 @@ void BddManager::RebuildBuckets(size_t in_size) {
   }
 }
 
-namespace {
-inline size_t CacheSlot(uint32_t a, uint32_t b, uint32_t key, size_t size) { return Hash3(a, b, key) & (size - 1); }
-}  // namespace
+inline size_t BddManager::CacheSlot(uint32_t a, uint32_t b, uint32_t key) const { return Hash3(a, b, key, m_cacheShift); }
 
 // Keeps the cache in proportion to the nodes; its entries move to the new
 // table (a computed result stays found after the growth).
 void BddManager::GrowCache() {
-  size_t size = std::min(m_cache.size() * 4, kMaxCacheSize);
+  const size_t size = std::min(m_cache.size() * 4, kMaxCacheSize);
   std::vector<CacheEntry> table(size, CacheEntry{0, 0, 0, 0});
-  for (const CacheEntry& e : m_cache)
-    if (e.key != 0) table[CacheSlot(e.a, e.b, e.key, size)] = e;
   m_cache.swap(table);
+  SetCacheSize(size);
+  for (const CacheEntry& e : table)
+    if (e.key != 0) m_cache[CacheSlot(e.a, e.b, e.key)] = e;
+}
+
+void BddManager::SetCacheSize(size_t in_size) {
+  m_cacheShift = ShiftFor(in_size);
+  m_cacheGrowAt = in_size < kMaxCacheSize ? in_size * kNodesPerCacheEntry : SIZE_MAX;
 }
 
 inline bool BddManager::CacheFind(uint32_t op, uint32_t a, uint32_t b, uint32_t c, uint32_t& out) const {
   const uint32_t key = op << kOpShift | c;
-  const CacheEntry& e = m_cache[CacheSlot(a, b, key, m_cache.size())];
+  const CacheEntry& e = m_cache[CacheSlot(a, b, key)];
   if (e.key == key && e.a == a && e.b == b) {
     out = e.result;
     return true;
@@ -148,7 +160,7 @@ inline bool BddManager::CacheFind(uint32_t op, uint32_t a, uint32_t b, uint32_t 
 
 void BddManager::CacheStore(uint32_t op, uint32_t a, uint32_t b, uint32_t c, uint32_t r) {
   const uint32_t key = op << kOpShift | c;
-  m_cache[CacheSlot(a, b, key, m_cache.size())] = CacheEntry{a, b, key, r};
+  m_cache[CacheSlot(a, b, key)] = CacheEntry{a, b, key, r};
 }
 
 // ---- Garbage collection --------------------------------------------------
@@ -361,7 +373,7 @@ inline bool BddManager::Resolve(Frame& fr, uint32_t& out) const {
 // One operation to its end: each step either is a terminal case, is found
 // in the cache, or splits on its top variable into a low and a high step
 // whose results make its node. Exists joins the two branches of a
-// quantified variable with an Or step; Restrict takes the fixed branch
+// quantified variable with an Or (ExecuteAndOr); Restrict takes the fixed branch
 // only. A step is resolved (terminal or cached) before it is pushed, so the
 // stack holds only steps that make nodes. kFail (budget, too many nodes)
 // ends the whole operation.
@@ -438,19 +450,13 @@ uint32_t BddManager::Execute(uint32_t op, uint32_t f, uint32_t g, uint32_t h) {
       }
         [[fallthrough]];
       case kHighDone:
-        if (fr.op == kOpExists && m_nodes[fr.g].var == fr.var) {
-          step = Frame{kOpOr, fr.lo, ret, 0, 0, 0, 0, 0, 0, kStart};
-          if (!Resolve(step, ret)) {
-            fr.stage = kForward;
-            m_stack.push_back(step);
-            continue;
-          }
-        } else {
-          ret = MakeNode(fr.var, fr.lo, ret);
-          if (ret == kFail) {
-            m_stack.clear();
-            return kFail;
-          }
+        // A quantified variable joins its branches by Or, on Or's own loop
+        // and stack.
+        ret = fr.op == kOpExists && m_nodes[fr.g].var == fr.var ? ExecuteAndOr(kOpOr, fr.lo, ret)
+                                                                  : MakeNode(fr.var, fr.lo, ret);
+        if (ret == kFail) {
+          m_stack.clear();
+          return kFail;
         }
         CacheStore(fr.op, fr.f, fr.g, fr.h, ret);
         m_stack.pop_back();
@@ -486,6 +492,17 @@ uint32_t BddManager::ExecuteAndOr(uint32_t op, uint32_t f, uint32_t g) {
   constexpr uint32_t kLowDone = 0x80000000u;
   uint32_t ret = 0;
   if (resolve(f, g, ret)) return ret;
+  // A literal above the other operand (as when a cube or an interval is
+  // built from its last variable up) makes one node over that operand.
+  for (int k = 0; k < 2; ++k) {
+    const uint32_t lit = k ? g : f, other = k ? f : g;
+    const Node& n = m_nodes[lit];
+    if (n.low + n.high == 1 && n.var < m_nodes[other].var) {
+      auto child = [conj, other](uint32_t c) { return conj ? (c == 1 ? other : 0) : (c == 0 ? other : 1); };
+      return MakeNode(n.var, child(n.low), child(n.high));
+    }
+  }
+  if (m_andOr.capacity() == 0) m_andOr.reserve(std::min<size_t>(size_t(m_varCount) + 1, 64));
   m_andOr.clear();
   m_andOr.push_back(Step{f, g, 0, 0});
   bool fresh = true;  // the top step was just pushed
