@@ -7,7 +7,7 @@
 namespace PLMCfgCore {
 
 // Internal BDD nodes one manager may hold (terminals are not counted).
-// About 24 bytes per node (the node, its chain head, its protection count)
+// About 28 bytes per node (the node, two chain heads, its protection count)
 // plus the computed cache.
 constexpr size_t kDefaultNodeBudget = size_t(1) << 20;
 

@@ -38,6 +38,10 @@ constexpr size_t kCollectGrowth = 3;
 // grow with the nodes.
 constexpr size_t kInitialNodes = 64;
 
+// Chain heads per node slot: two, so that looking for a node that is not
+// there (as most new steps do) reads half a node on average.
+constexpr size_t kBucketsPerNode = 2;
+
 }  // namespace
 
 BddManager::BddManager(uint32_t in_varCount, size_t in_nodeBudget)
@@ -50,8 +54,8 @@ BddManager::BddManager(uint32_t in_varCount, size_t in_nodeBudget)
   m_nodes.push_back(Node{kTerminalVar, 0, 0, kEmpty});
   m_nodes.push_back(Node{kTerminalVar, 1, 1, kEmpty});
   m_refs.assign(2, 0);
-  m_buckets.assign(kInitialNodes, kEmpty);
-  m_bucketShift = ShiftFor(kInitialNodes);
+  m_buckets.assign(kInitialNodes * kBucketsPerNode, kEmpty);
+  m_bucketShift = ShiftFor(kInitialNodes * kBucketsPerNode);
   m_cache.assign(kInitialCacheSize, CacheEntry{0, 0, 0, 0});
   SetCacheSize(kInitialCacheSize);
 }
@@ -85,8 +89,8 @@ inline uint32_t BddManager::Bucket(uint32_t var, uint32_t low, uint32_t high) co
 }
 
 // The unique table: one chain per bucket, linked through the nodes' next
-// field, at most one node per bucket on average (the buckets double with
-// the node table); AddNode makes a missing node.
+// field, at most half a node per bucket on average (the buckets double
+// with the node table); AddNode makes a missing node.
 uint32_t BddManager::MakeNode(uint32_t var, uint32_t low, uint32_t high) {
   if (low == high) return low;
   const uint32_t b = Bucket(var, low, high);
@@ -112,7 +116,7 @@ uint32_t BddManager::AddNode(uint32_t var, uint32_t low, uint32_t high, uint32_t
     m_refs.push_back(0);  // first: if the node's push throws, m_refs is only longer
     m_nodes.push_back(Node{var, low, high, m_buckets[in_bucket]});
     m_buckets[in_bucket] = id;
-    if (m_nodes.size() > m_buckets.size()) RebuildBuckets(m_buckets.size() * 2);
+    if (m_nodes.size() * kBucketsPerNode > m_buckets.size()) RebuildBuckets(m_buckets.size() * 2);
   }
   if (++m_held > m_cacheGrowAt) GrowCache();
   return id;
