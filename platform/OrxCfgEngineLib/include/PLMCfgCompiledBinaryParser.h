@@ -17,6 +17,8 @@
 //   PLMCfgInObject* pObj = nullptr;
 //   HRESULT hr = PLMCfgCompiledBinaryParser::Read(buf, pObj);   // pObj: a PLMCfgFltEffectivity
 //   delete pObj;
+#include <cstddef>
+
 #include "ORXResult.h"
 
 class PLMCfgBioBuffer;
@@ -45,6 +47,16 @@ public:
   // same criteria. The buffer is checked as by Read. out_rev is unchanged on failure.
   static HRESULT ReadConfigRev(PLMCfgBioBuffer& io_buffer, const unsigned char*& out_rev);
   static HRESULT ReadConfigRev(PLMCfgBioBuffer* io_buffer, const unsigned char*& out_rev);
+
+  // The criteria table's bytes in a compiled binary, [in_data + out_begin,
+  // in_data + out_end), found by their counts alone. A table is stored in one
+  // way only: two binaries read successfully carry the same table exactly
+  // when these bytes are the same. False (outputs unchanged) for bytes that
+  // hold no such section.
+  static bool CriteriaBytes(const unsigned char* in_data, size_t in_size, size_t& out_begin, size_t& out_end);
+  // Whether two compiled binaries, each read successfully, carry the same
+  // criteria table: their digests, then their table bytes, compared.
+  static bool SameCriteria(const unsigned char* in_a, size_t in_sizeA, const unsigned char* in_b, size_t in_sizeB);
 
   // Append one PLMCfgInIntHolder per diversity domain held, ascending. The
   // decoupling form lists a domain-2 function that splits into an evolution

@@ -244,6 +244,25 @@ HRESULT ReadLiteral(Source& s, const std::vector<PLMCfgFltCriterion>& in_criteri
   return S_OK;
 }
 
+constexpr size_t kCriteriaAt = PLMCfgBinaryFormat::kHeaderSize + kRevSize + 1;  // after the digest and the view
+
+// Where the criteria section of in_data ends, read by its counts alone; false when it does not fit.
+bool CriteriaEnd(const unsigned char* in_data, size_t in_size, size_t& out_end) {
+  if (in_size < kCriteriaAt) return false;
+  Source s(in_data, in_size, kCriteriaAt);
+  const unsigned char* p = nullptr;
+  uint32_t n = 0;
+  if (FAILED(s.Count(27, n))) return false;
+  for (uint32_t i = 0; i < n; ++i) {
+    uint32_t values = 0, keys = 0;
+    if (FAILED(s.Bytes(19, p)) || FAILED(s.Count(16, values)) || FAILED(s.Bytes(16 * size_t(values), p)) ||
+        FAILED(s.Count(8, keys)) || FAILED(s.Bytes(8 * size_t(keys), p)))
+      return false;
+  }
+  out_end = s.Position();
+  return true;
+}
+
 HRESULT ParseAll(PLMCfgBioBuffer& io_buf, PLMCfgFltEffectivity& out_eff, const unsigned char** out_rev) {
   if (FAILED(io_buf.SetPosition(0))) return E_FAIL;
   const unsigned char* data = io_buf.GetData();
@@ -440,4 +459,24 @@ HRESULT PLMCfgCompiledBinaryParser::GetValuatedDomains(PLMCfgBioBuffer* io_buffe
 HRESULT PLMCfgCompiledBinaryParser::GetValuatedDomainsForDecoupling(PLMCfgBioBuffer* io_buffer,
                                                                     PLMCfgInListVal& io_list) {
   return io_buffer ? GetValuatedDomainsForDecoupling(*io_buffer, io_list) : E_INVALIDARG;
+}
+
+bool PLMCfgCompiledBinaryParser::CriteriaBytes(const unsigned char* in_data, size_t in_size, size_t& out_begin,
+                                               size_t& out_end) {
+  size_t end = 0;
+  if (!in_data || !CriteriaEnd(in_data, in_size, end)) return false;
+  out_begin = kCriteriaAt;
+  out_end = end;
+  return true;
+}
+
+bool PLMCfgCompiledBinaryParser::SameCriteria(const unsigned char* in_a, size_t in_sizeA, const unsigned char* in_b,
+                                              size_t in_sizeB) {
+  const size_t revAt = PLMCfgBinaryFormat::kHeaderSize;
+  if (!in_a || !in_b || in_sizeA < kCriteriaAt || in_sizeB < kCriteriaAt ||
+      std::memcmp(in_a + revAt, in_b + revAt, kRevSize) != 0)
+    return false;
+  size_t endA = 0, endB = 0;
+  return CriteriaEnd(in_a, in_sizeA, endA) && CriteriaEnd(in_b, in_sizeB, endB) && endA == endB &&
+         std::memcmp(in_a + kCriteriaAt, in_b + kCriteriaAt, endA - kCriteriaAt) == 0;
 }

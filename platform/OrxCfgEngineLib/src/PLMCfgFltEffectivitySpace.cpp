@@ -198,7 +198,12 @@ FormulaRef PLMCfgFltSpace::AddLiteralAt(Formula& io_f, const PLMCfgFltLiteral& i
       for (uint32_t o : in_lit.options)
         if (o >= n) return kInvalidFormula;
       if (in_lit.options.empty()) return io_f.False();
-      return io_f.AddAtom(Atom::OptionSet(d, in_lit.options));
+      // One atom per thread, refilled: the formula keeps its own copy.
+      thread_local Atom t_set;
+      t_set.kind = AtomKind::kOptionSet;
+      t_set.domain = d;
+      t_set.options.assign(in_lit.options.begin(), in_lit.options.end());
+      return io_f.AddAtom(t_set);
     }
     case PLMCfgFltCriterion::kFeature:
     case PLMCfgFltCriterion::kNamedEff: {
@@ -216,15 +221,22 @@ FormulaRef PLMCfgFltSpace::AddLiteralAt(Formula& io_f, const PLMCfgFltLiteral& i
       return io_f.Or(alts);
     }
     default: {
-      std::vector<FormulaRef> alts;
-      for (const PLMCfgFltRange& r : in_lit.ranges) {
-        if (r.hasTo && r.to < r.from) continue;  // an empty range
+      // The atom of one range; False when it holds for no value that exists.
+      auto rangeAtom = [&](const PLMCfgFltRange& r) {
+        if (r.hasTo && r.to < r.from) return io_f.False();  // an empty range
         if (r.hasTo && r.to == INT64_MAX) return kInvalidFormula;
         ValueRange vr;
         vr.from = r.from;
         if (r.hasTo) vr.to = r.to;
-        if (!NormalizeRange(d, vr)) continue;  // holds for no value that exists
-        alts.push_back(io_f.AddAtom(Atom::Range(d, vr)));
+        if (!NormalizeRange(d, vr)) return io_f.False();
+        return io_f.AddAtom(Atom::Range(d, vr));
+      };
+      if (in_lit.ranges.size() == 1) return rangeAtom(in_lit.ranges[0]);
+      std::vector<FormulaRef> alts;
+      for (const PLMCfgFltRange& r : in_lit.ranges) {
+        const FormulaRef a = rangeAtom(r);
+        if (a == kInvalidFormula) return kInvalidFormula;
+        if (a != io_f.False()) alts.push_back(a);
       }
       return io_f.Or(alts);
     }
@@ -237,9 +249,11 @@ namespace {
 // (kInvalidFormula from it makes the whole kInvalidFormula).
 template <typename LiteralFormula>
 FormulaRef OrOfAnds(Formula& io_f, const PLMCfgFltSop& in_sop, LiteralFormula in_literal) {
-  std::vector<FormulaRef> cubes;
+  std::vector<FormulaRef> cubes, lits;
+  cubes.reserve(in_sop.size());
   for (const PLMCfgFltCube& cube : in_sop) {
-    std::vector<FormulaRef> lits;
+    lits.clear();
+    lits.reserve(cube.size());
     for (const PLMCfgFltLiteral& l : cube) {
       FormulaRef r = in_literal(l);
       if (r == kInvalidFormula) return kInvalidFormula;

@@ -25,37 +25,52 @@ namespace {
 // kItems binaries of kBytes in all, none above kLargest (larger ones are
 // read at every call: deciding on them costs far more than reading them);
 // the least recently used go first.
+//
+// Each binary kept gets the number of its criteria table: the number of a
+// binary kept with the same table bytes, else a new one (never reused), so
+// two binaries of one number carry the same table.
 class ReadCache {
 public:
   static constexpr size_t kItems = 16;
   static constexpr size_t kBytes = 1024 * 1024;
   static constexpr size_t kLargest = kBytes / 4;
 
-  std::shared_ptr<const PLMCfgFltEffectivity> Find(const unsigned char* in_data, size_t in_size) {
+  std::shared_ptr<const PLMCfgFltEffectivity> Find(const unsigned char* in_data, size_t in_size, uint64_t& out_table) {
     for (size_t i = 0; i < m_items.size(); ++i) {
       Item& it = m_items[i];
       if (it.bytes.size() != in_size || std::memcmp(it.bytes.data() + 8, in_data + 8, 4) != 0 ||
           std::memcmp(it.bytes.data(), in_data, in_size) != 0)
         continue;
       std::rotate(m_items.begin(), m_items.begin() + static_cast<long>(i), m_items.begin() + static_cast<long>(i) + 1);
+      out_table = m_items.front().table;
       return m_items.front().eff;
     }
     return nullptr;
   }
 
-  // Keeps a binary read successfully; a binary too large, or no memory to
-  // keep it, leaves the cache as it was.
-  void Keep(const unsigned char* in_data, size_t in_size, const std::shared_ptr<const PLMCfgFltEffectivity>& in_eff) {
-    if (in_size > kLargest) return;
+  // Keeps a binary read successfully and answers its table's number; a
+  // binary too large, or no memory to keep it, leaves the cache as it was (0).
+  uint64_t Keep(const unsigned char* in_data, size_t in_size, const std::shared_ptr<const PLMCfgFltEffectivity>& in_eff) {
+    if (in_size > kLargest) return 0;
     try {
-      Item it{std::vector<unsigned char>(in_data, in_data + in_size), in_eff};
+      Item it{std::vector<unsigned char>(in_data, in_data + in_size), in_eff, 0, 0, 0};
+      if (PLMCfgCompiledBinaryParser::CriteriaBytes(in_data, in_size, it.tableBegin, it.tableEnd))
+        for (const Item& other : m_items)
+          if (other.tableEnd - other.tableBegin == it.tableEnd - it.tableBegin &&
+              PLMCfgCompiledBinaryParser::SameCriteria(other.bytes.data(), other.bytes.size(), in_data, in_size)) {
+            it.table = other.table;
+            break;
+          }
+      if (it.table == 0) it.table = ++m_lastTable;
       while (!m_items.empty() && (m_items.size() == kItems || m_bytes + in_size > kBytes)) {
         m_bytes -= m_items.back().bytes.size();
         m_items.pop_back();
       }
       m_items.insert(m_items.begin(), std::move(it));
       m_bytes += in_size;
+      return m_items.front().table;
     } catch (const std::bad_alloc&) {
+      return 0;
     }
   }
 
@@ -63,9 +78,12 @@ private:
   struct Item {
     std::vector<unsigned char> bytes;
     std::shared_ptr<const PLMCfgFltEffectivity> eff;
+    uint64_t table;                 // its criteria table's number
+    size_t tableBegin, tableEnd;    // the table's bytes (both 0: not found)
   };
   std::vector<Item> m_items;
   size_t m_bytes = 0;  // of the binaries kept
+  uint64_t m_lastTable = 0;
 };
 
 constexpr size_t kChecksumEnd = 12;  // the frame's header: tag, version, length, checksum
@@ -75,12 +93,20 @@ thread_local ReadCache t_readCache;
 }  // namespace
 
 HRESULT ReadEffectivity(const ORXBinary& in_binary, std::shared_ptr<const PLMCfgFltEffectivity>& out_eff) {
+  uint64_t table = 0;
+  return ReadEffectivity(in_binary, out_eff, table);
+}
+
+HRESULT ReadEffectivity(const ORXBinary& in_binary, std::shared_ptr<const PLMCfgFltEffectivity>& out_eff,
+                        uint64_t& out_table) {
   if (in_binary.IsEmpty()) return E_UNABLE_TO_READ_COMPILED_FORM;
   const unsigned char* data = in_binary.Data();
   const size_t size = in_binary.Size();
   if (size >= kChecksumEnd) {
-    if (std::shared_ptr<const PLMCfgFltEffectivity> known = t_readCache.Find(data, size)) {
+    uint64_t table = 0;
+    if (std::shared_ptr<const PLMCfgFltEffectivity> known = t_readCache.Find(data, size, table)) {
       out_eff = std::move(known);
+      out_table = table;
       return S_OK;
     }
   }
@@ -99,7 +125,7 @@ HRESULT ReadEffectivity(const ORXBinary& in_binary, std::shared_ptr<const PLMCfg
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;  // reset has deleted eff
   }
-  t_readCache.Keep(data, size, read);
+  out_table = t_readCache.Keep(data, size, read);
   out_eff = std::move(read);
   return S_OK;
 }
@@ -118,7 +144,7 @@ HRESULT EntriesOfView(const PLMCfgFltEffectivity& in_eff, int in_view, std::vect
 
 HRESULT ReadSide(const ORXBinary& in_binary, int in_view, bool in_valid, CompiledSide& out_side) {
   CompiledSide side;
-  HRESULT hr = ReadEffectivity(in_binary, side.eff);
+  HRESULT hr = ReadEffectivity(in_binary, side.eff, side.table);
   side.bytes = in_binary.Data();
   side.size = in_binary.Size();
   if (FAILED(hr)) return hr;
@@ -650,7 +676,9 @@ HRESULT MergeSides(PLMCfgFltDecisionSpace& io_space, const CompiledSide& in_a, c
                    PLMCfgFltRemap& out_ra, PLMCfgFltRemap& out_rb, bool& out_sameRemap) {
   const std::vector<PLMCfgFltCriterion>& ta = in_a.eff->Criteria();
   const std::vector<PLMCfgFltCriterion>& tb = in_b.eff->Criteria();
-  out_sameRemap = in_a.valid == in_b.valid && (in_a.eff == in_b.eff || PLMCfgFltDecisionSpace::SameTable(ta, tb));
+  out_sameRemap = in_a.valid == in_b.valid &&
+                  (in_a.eff == in_b.eff || (in_a.table != 0 && in_a.table == in_b.table) ||
+                   PLMCfgCompiledBinaryParser::SameCriteria(in_a.bytes, in_a.size, in_b.bytes, in_b.size));
   if (!out_sameRemap) {
     if (FAILED(io_space.Merge(ta, out_ra)) || FAILED(io_space.Merge(tb, out_rb))) return E_INVALIDARG;
     return S_OK;
@@ -662,6 +690,7 @@ HRESULT MergeSides(PLMCfgFltDecisionSpace& io_space, const CompiledSide& in_a, c
         for (const PLMCfgFltCube& cube : mf.sop)
           for (const PLMCfgFltLiteral& l : cube) used[l.criterion] = true;
   std::vector<PLMCfgFltCriterion> table;
+  table.reserve(static_cast<size_t>(std::count(used.begin(), used.end(), true)));
   std::vector<uint32_t> at(ta.size(), 0);
   for (uint32_t c = 0; c < ta.size(); ++c)
     if (used[c]) {

@@ -6,6 +6,7 @@
 // tables of the two sides in one engine decision space (PLMCfgFltDecisionSpace),
 // makes per model the function of each side (the conjunction of its entries'
 // functions) and asks the engine the question, model by model.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,7 @@ struct CompiledSide {
   bool valid = true;                                // comparison mode 1
   const unsigned char* bytes = nullptr;             // the caller's binary, for the call only
   size_t size = 0;
+  uint64_t table = 0;  // sides of one non-zero number carry the same criteria table (0: not known)
 };
 
 // Reads the compiled effectivity of in_binary: E_UNABLE_TO_READ_COMPILED_FORM
@@ -32,6 +34,9 @@ struct CompiledSide {
 // out_eff is unchanged on failure. A binary this thread read lately is not
 // parsed again (a bounded per-thread cache, found by content).
 HRESULT ReadEffectivity(const ORXBinary& in_binary, std::shared_ptr<const PLMCfgFltEffectivity>& out_eff);
+// The same, with the number of its criteria table in this thread's cache (0 when not kept).
+HRESULT ReadEffectivity(const ORXBinary& in_binary, std::shared_ptr<const PLMCfgFltEffectivity>& out_eff,
+                        uint64_t& out_table);
 // Reads in_binary (failures as ReadEffectivity) and picks the entries of in_view (0..2, or kNoView). E_INVALIDARG for a view
 // out of range or not held.
 HRESULT ReadSide(const ORXBinary& in_binary, int in_view, bool in_valid, CompiledSide& out_side);

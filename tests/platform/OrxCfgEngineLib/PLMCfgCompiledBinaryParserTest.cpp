@@ -219,6 +219,14 @@ TEST(PLMCfgCompiledBinaryParser, RevisionPointsIntoTheBytesAndFollowsTheCriteria
   other.Criteria()[0].values.push_back(G(99));  // one option more: another revision
   std::vector<unsigned char> b3 = Bytes(other);
   EXPECT_FALSE(std::equal(rev, rev + 16, b3.data() + 12));
+  // The same table is told by its bytes, the digest alone is not enough.
+  typedef PLMCfgCompiledBinaryParser P;
+  EXPECT_TRUE(P::SameCriteria(bytes.data(), bytes.size(), b2.data(), b2.size()));
+  EXPECT_FALSE(P::SameCriteria(bytes.data(), bytes.size(), b3.data(), b3.size()));
+  std::vector<unsigned char> flipped = bytes;
+  flipped[29 + 4 + 3 + 15] ^= 1;  // the first criterion's GUID, the digest kept
+  EXPECT_FALSE(P::SameCriteria(bytes.data(), bytes.size(), flipped.data(), flipped.size()));
+  EXPECT_FALSE(P::SameCriteria(bytes.data(), bytes.size(), bytes.data(), 40));  // cut inside the table
 
   std::vector<unsigned char> cut(bytes.begin(), bytes.begin() + 20);
   PLMCfgBioBuffer bad(cut.data(), cut.size());
