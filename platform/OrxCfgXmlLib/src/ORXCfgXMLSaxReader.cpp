@@ -10,15 +10,16 @@
 #include <random>
 
 // What one reading handed to its handler, in order: each start tag with its
-// name and attributes, each end tag, each with its position. The names and
-// values are kept NUL-terminated in one buffer, found by their offsets.
+// name and attributes, each end tag. The names and values are kept
+// NUL-terminated in one buffer, found by their offsets. Positions are not
+// kept (finding them costs as much as the reading): the position of an event
+// is found when a handler asks for it, by reading the text up to that event.
 struct ORXCfgXMLSaxReader::Record {
   struct Event {
     uint32_t name;        // offset in strings
     uint32_t attributes;  // a start tag: its first in attributes
     uint32_t count;       // a start tag: how many
     bool start;
-    ORXCfgXMLPosition position;
   };
   std::string text;  // what was read, the key
   std::string strings;
@@ -31,8 +32,8 @@ struct ORXCfgXMLSaxReader::Record {
     strings.append(in_text, std::strlen(in_text) + 1);
     return at;
   }
-  void Start(const char* in_name, const char** in_atts, ORXCfgXMLPosition in_position) {
-    Event e{Add(in_name), static_cast<uint32_t>(attributes.size()), 0, true, in_position};
+  void Start(const char* in_name, const char** in_atts) {
+    Event e{Add(in_name), static_cast<uint32_t>(attributes.size()), 0, true};
     for (const char** a = in_atts; a && a[0]; a += 2, ++e.count) {
       const uint32_t name = Add(a[0]);
       attributes.emplace_back(name, Add(a[1]));
@@ -40,8 +41,8 @@ struct ORXCfgXMLSaxReader::Record {
     open.push_back(e.name);
     events.push_back(e);
   }
-  void End(ORXCfgXMLPosition in_position) {
-    events.push_back(Event{open.back(), 0, 0, false, in_position});
+  void End() {
+    events.push_back(Event{open.back(), 0, 0, false});
     open.pop_back();
   }
   size_t Bytes() const {
@@ -57,7 +58,10 @@ struct ORXCfgXMLSaxReader::Impl {
   ORXCfgXMLContent* content = nullptr;
   std::vector<ORXCfgXMLAttribute>* attributes = nullptr;  // reused for each start tag
   Record* record = nullptr;                               // being recorded, or null
-  ORXCfgXMLPosition position;                             // of the event replayed
+  const Record* replayed = nullptr;                       // being replayed, or null
+  size_t event = 0;                                       // replayed: the event handed over
+  size_t locatedEvent = SIZE_MAX;                         // replayed: the event of position
+  ORXCfgXMLPosition position;
   int depth = 0;
   bool stopped = false;
 };
@@ -130,6 +134,17 @@ class RememberedTexts {
 public:
   using Record = ORXCfgXMLSaxReader::Record;
 
+  // True when a text of that size and fingerprint was offered before; it is
+  // then worth recording. A text is recorded when it comes the second time,
+  // so that a text read once costs no recording.
+  bool SeenBefore(size_t in_size, uint64_t in_fingerprint) {
+    for (const auto& s : m_seen)
+      if (s.first == in_size && s.second == in_fingerprint) return true;
+    if (m_seen.size() == 2 * ORXCfgXMLSaxReader::kRememberedTexts) m_seen.erase(m_seen.begin());
+    m_seen.emplace_back(in_size, in_fingerprint);
+    return false;
+  }
+
   std::shared_ptr<const Record> Find(const std::string& in_text) {
     for (size_t i = 0; i < m_records.size(); ++i) {
       if (m_records[i]->text.size() != in_text.size() || m_records[i]->text != in_text) continue;
@@ -156,7 +171,24 @@ private:
   // reading that a handler starts meanwhile.
   std::vector<std::shared_ptr<const Record>> m_records;
   size_t m_bytes = 0;
+  std::vector<std::pair<size_t, uint64_t>> m_seen;  // texts offered once, oldest first
 };
+
+// Of every byte of the text, eight at a time; it only decides whether a
+// text is recorded, never which record is used.
+uint64_t Fingerprint(const std::string& in_text) {
+  const char* p = in_text.data();
+  size_t n = in_text.size();
+  uint64_t h = n * 0x9E3779B97F4A7C15ull;
+  for (uint64_t w; n >= 8; p += 8, n -= 8) {
+    std::memcpy(&w, p, 8);
+    h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 29;
+  }
+  for (; n > 0; ++p, --n) h = (h ^ static_cast<unsigned char>(*p)) * 0x94D049BB133111EBull;
+  return h;
+}
+
 
 thread_local RememberedTexts t_remembered;
 
@@ -173,8 +205,38 @@ ORXCfgXMLSaxReader::Impl* ImplOf(void* userData) {
   return static_cast<ORXCfgXMLSaxReader::Impl*>(userData);
 }
 
-ORXCfgXMLPosition PositionOf(const ORXCfgXMLSaxReader::Impl& in_impl) {
-  return in_impl.parser ? PositionOf(in_impl.parser) : in_impl.position;
+// Reads a text up to its event in_event (from 0, start and end tags alike)
+// and answers that event's position.
+class EventLocator : public ORXCfgXMLSaxHandler {
+public:
+  explicit EventLocator(size_t in_event) : m_event(in_event) {}
+  ORXCfgXMLPosition m_position;
+  bool OnStartElement(ORXCfgXMLSaxReader& r, const char*, const std::vector<ORXCfgXMLAttribute>&) override {
+    return Next(r);
+  }
+  bool OnEndElement(ORXCfgXMLSaxReader& r, const char*) override { return Next(r); }
+
+private:
+  bool Next(ORXCfgXMLSaxReader& r) {
+    if (m_seen++ != m_event) return true;
+    m_position = r.CurrentPosition();
+    return false;
+  }
+  size_t m_event;
+  size_t m_seen = 0;
+};
+
+ORXCfgXMLPosition PositionOf(ORXCfgXMLSaxReader::Impl& io_impl) {
+  if (io_impl.parser) return PositionOf(io_impl.parser);
+  if (io_impl.locatedEvent != io_impl.event) {
+    EventLocator locator(io_impl.event);
+    ORXCfgXMLSaxReader reader;
+    ORXCfgXMLContent content;
+    reader.Parse(io_impl.replayed->text, locator, content);
+    io_impl.position = locator.m_position;
+    io_impl.locatedEvent = io_impl.event;
+  }
+  return io_impl.position;
 }
 
 void XMLCALL OnStart(void* userData, const XML_Char* name, const XML_Char** atts) {
@@ -185,7 +247,7 @@ void XMLCALL OnStart(void* userData, const XML_Char* name, const XML_Char** atts
                                                  std::to_string(ORXCfgXMLSaxReader::kMaxDepth) + " levels");
     return;
   }
-  if (impl->record) impl->record->Start(name, atts, PositionOf(impl->parser));
+  if (impl->record) impl->record->Start(name, atts);
   std::vector<ORXCfgXMLAttribute>& attributes = *impl->attributes;
   attributes.clear();
   for (const XML_Char** a = atts; a && a[0]; a += 2) attributes.push_back({a[0], a[1]});
@@ -197,7 +259,7 @@ void XMLCALL OnEnd(void* userData, const XML_Char* name) {
   ORXCfgXMLSaxReader::Impl* impl = ImplOf(userData);
   if (impl->stopped) return;
   --impl->depth;
-  if (impl->record) impl->record->End(PositionOf(impl->parser));
+  if (impl->record) impl->record->End();
   if (!impl->handler->OnEndElement(*impl->owner, name) && !impl->stopped)
     impl->owner->Fail(ORXCfgXMLStatus_Invalid, "reading stopped");
 }
@@ -276,6 +338,7 @@ HRESULT ORXCfgXMLSaxReader::ParseRemembered(const std::string& in_text, ORXCfgXM
   if (m_impl) return E_FAIL;  // re-entered from a handler
   if (in_text.size() > kRememberedTextBytes) return Read(in_text, in_handler, out_content, nullptr);
   if (std::shared_ptr<const Record> held = t_remembered.Find(in_text)) return Replay(*held, in_handler, out_content);
+  if (!t_remembered.SeenBefore(in_text.size(), Fingerprint(in_text))) return Read(in_text, in_handler, out_content, nullptr);
   auto record = std::make_shared<Record>();
   const HRESULT rc = Read(in_text, in_handler, out_content, record.get());
   if (rc == S_OK) {
@@ -295,10 +358,11 @@ HRESULT ORXCfgXMLSaxReader::Replay(const Record& in_record, ORXCfgXMLSaxHandler&
   impl.owner = this;
   impl.handler = &in_handler;
   impl.content = &out_content;
+  impl.replayed = &in_record;
   m_impl = &impl;
   const char* strings = in_record.strings.data();
-  for (const Record::Event& e : in_record.events) {
-    impl.position = e.position;
+  for (; impl.event < in_record.events.size(); ++impl.event) {
+    const Record::Event& e = in_record.events[impl.event];
     bool handled;
     if (e.start) {
       attributes.clear();

@@ -76,13 +76,15 @@ public:
 
   // As Parse, for texts that are read again and again (model dictionaries,
   // which every service call reads): the events of a text that this thread
-  // read in full before (the same bytes, compared in full) are handed over
-  // again from a record of that reading, with the same names, attributes
-  // and positions, without reading the text; the handler sees exactly what
-  // Parse would give it. The records are kept per thread, at most
-  // kRememberedTexts of them and kRememberedBytes in all, the least recently
-  // used dropped first; a text longer than kRememberedTextBytes, or one that
-  // was refused (by the reader or the handler), is not kept.
+  // recorded before (the same bytes, compared in full) are handed over again
+  // from the record, with the same names and attributes, without reading the
+  // text; a position a handler asks for is found by reading the text up to
+  // its event. The handler sees exactly what Parse would give it. A text is
+  // recorded the second time it comes (so a text read once costs no
+  // record), when it is read in full without a refusal (by the reader or the
+  // handler) and is not longer than kRememberedTextBytes. The records are
+  // kept per thread, at most kRememberedTexts of them and kRememberedBytes
+  // in all, the least recently used dropped first.
   static constexpr size_t kRememberedTexts = 8;
   static constexpr size_t kRememberedTextBytes = size_t(2) << 20;
   static constexpr size_t kRememberedBytes = size_t(16) << 20;

@@ -286,17 +286,21 @@ TEST(ORXCfgXMLModelDicoParser, AGivenDictionaryPointerIsRefusedUntouched) {
 }
 
 // Every read builds its own objects, also when the text is handed over from
-// the record of an earlier reading: each context owns and deletes its own,
-// each modeler context is given the facts; a changed text gives what it says; a
-// refusal that depends on the context has the position of a reading.
+// the record of an earlier reading (a text is recorded the second time it is
+// read): each context owns and deletes its own, each modeler context is given
+// the facts; a changed text gives what it says; a refusal that depends on the
+// context has the position of a reading.
 TEST(ORXCfgXMLModelDicoParser, ADictionaryReadAgainIsBuiltAfresh) {
   auto first = std::make_unique<PLMCfgEeExpressionContext>();
   Read one(kCar, *first);
   ASSERT_EQ(S_OK, one.rc);
   PLMCfgEeExpressionContext second;
+  Read recorded(kCar, second);
+  ASSERT_EQ(S_OK, recorded.rc);
   Read two(kCar, second);
   ASSERT_EQ(S_OK, two.rc);
   ASSERT_NE(one.dico, two.dico);
+  ASSERT_NE(recorded.dico, two.dico);
   auto* colorOne = PLMCfgEeSelectionVar::cast(one.dico->getFeature(PLMCfgInString("Color")));
   auto* colorTwo = PLMCfgEeSelectionVar::cast(two.dico->getFeature(PLMCfgInString("Color")));
   ASSERT_NE(nullptr, colorTwo);
@@ -319,19 +323,23 @@ TEST(ORXCfgXMLModelDicoParser, ADictionaryReadAgainIsBuiltAfresh) {
 
   std::string changed = kCar;
   changed.replace(changed.find("\"Blue\""), 6, "\"Bleu\"");
-  PLMCfgEeExpressionContext third;
-  Read three(changed, third);
-  ASSERT_EQ(S_OK, three.rc);
-  auto* colorThree = PLMCfgEeSelectionVar::cast(three.dico->getFeature(PLMCfgInString("Color")));
-  EXPECT_EQ("Bleu", colorThree->getValues()[1]->getName().str());
+  for (int pass = 0; pass < 3; ++pass) {
+    PLMCfgEeExpressionContext third;
+    Read three(changed, third);
+    ASSERT_EQ(S_OK, three.rc);
+    auto* colorThree = PLMCfgEeSelectionVar::cast(three.dico->getFeature(PLMCfgInString("Color")));
+    EXPECT_EQ("Bleu", colorThree->getValues()[1]->getName().str());
+  }
 
   const std::string van = "<ModelDictionary Name=\"Van\" Id=\"" + Id(2) + "\">\n"
                           "  <Feature Name=\"Color\" Id=\"" + Id(10) + "\" Exclusive=\"true\">\n"
                           "    <Option Name=\"Green\" Id=\"" + Id(13) + "\"/>\n"
                           "  </Feature>\n</ModelDictionary>";
-  PLMCfgEeExpressionContext empty;
-  Read alone(van, empty);
-  ASSERT_EQ(S_OK, alone.rc);
+  for (int pass = 0; pass < 2; ++pass) {
+    PLMCfgEeExpressionContext empty;
+    Read alone(van, empty);
+    ASSERT_EQ(S_OK, alone.rc);
+  }
   Read clash(van, second);  // the context holds another Color of the same identifier
   EXPECT_EQ(E_INVALIDARG, clash.rc);
   EXPECT_EQ(4u, clash.error.status);

@@ -158,13 +158,14 @@ TEST(ORXCfgXMLSaxReader, EachTextIsReadAsByANewReader) {
   EXPECT_EQ(2u, after.positions[1].column);
 }
 
-// A text read in full before on this thread is handed over from the record
-// of that reading: the same events and positions, a handler's refusal at the
-// same place; a text that differs in any byte, or that was refused, is read.
+// A text recorded on this thread (the second time it is read) is handed
+// over from its record: the same events and positions, a handler's refusal at
+// the same place; a text that differs in any byte, or that was refused, is
+// read.
 TEST(ORXCfgXMLSaxReader, ARememberedTextGivesWhatReadingItGives) {
   const std::string texts[] = {
       "<?xml version=\"1.0\"?>\n<!-- note -->\n<A n=\"x &amp; &#233;&lt;\">\n\t<B/><?pi x?>\n  <C m=\"1\" k=\"\"></C>\n</A>\n",
-      "<\xC3\xA9t\xC3\xA9 a=\"1\">\n  <B>\n    <B b=\"2\"/>\n  </B>\n</\xC3\xA9t\xC3\xA9>",
+      "<\xC3\xA9t\xC3\xA9 a=\"1\">\r\n  <B>\n    <B b=\"2\"/>\n  </B>\n</\xC3\xA9t\xC3\xA9>",
       "<A/>",
   };
   for (const std::string& text : texts) {
@@ -173,7 +174,7 @@ TEST(ORXCfgXMLSaxReader, ARememberedTextGivesWhatReadingItGives) {
     ORXCfgXMLSaxReader plain;
     ASSERT_EQ(S_OK, plain.Parse(text, read, readContent));
     const size_t held = ORXCfgXMLSaxReader::RememberedCount();
-    for (int pass = 0; pass < 2; ++pass) {  // recorded, then replayed
+    for (int pass = 0; pass < 3; ++pass) {  // read, recorded, replayed
       Recorder rec;
       ORXCfgXMLContent content;
       ORXCfgXMLSaxReader reader;
@@ -185,28 +186,49 @@ TEST(ORXCfgXMLSaxReader, ARememberedTextGivesWhatReadingItGives) {
         EXPECT_EQ(read.positions[i].column, rec.positions[i].column) << text;
       }
       EXPECT_EQ(ORXCfgXMLStatus_None, content.status);
+      EXPECT_EQ(std::min(held + (pass > 0), ORXCfgXMLSaxReader::kRememberedTexts),
+                ORXCfgXMLSaxReader::RememberedCount());
     }
-    EXPECT_EQ(std::min(held + 1, ORXCfgXMLSaxReader::kRememberedTexts), ORXCfgXMLSaxReader::RememberedCount());
   }
 
   const std::string text = "<A>\n  <B x=\"1\"/>\n  <C/>\n</A>";
-  Recorder first;
-  ORXCfgXMLContent content;
-  ORXCfgXMLSaxReader recording;
-  ASSERT_EQ(S_OK, recording.ParseRemembered(text, first, content));
-  // A handler refusing in the replay: stopped where reading stops it.
-  Recorder refusing;
-  refusing.failOn = "B";
-  ORXCfgXMLSaxReader replaying;
-  EXPECT_EQ(E_INVALIDARG, replaying.ParseRemembered(text, refusing, content));
-  EXPECT_EQ(ORXCfgXMLStatus_Invalid, content.status);
-  EXPECT_EQ(2u, content.position.line);
-  EXPECT_EQ(3u, content.position.column);
-  EXPECT_EQ("refused B", content.message);
-  EXPECT_EQ(2u, refusing.events.size());
+  for (int pass = 0; pass < 2; ++pass) {
+    Recorder first;
+    ORXCfgXMLContent content;
+    ORXCfgXMLSaxReader recording;
+    ASSERT_EQ(S_OK, recording.ParseRemembered(text, first, content));
+  }
+  // Handlers refusing in the replay: stopped where reading stops them, at
+  // a start tag or at an end tag.
+  struct Case {
+    const char* failOn;
+    uint32_t line, column;
+    size_t events;
+  };
+  for (const Case& c : {Case{"B", 2, 3, 2u}, Case{"/A", 4, 1, 6u}}) {
+    struct Refusing : Recorder {
+      std::string endFail;
+      bool OnEndElement(ORXCfgXMLSaxReader& r, const char* name) override {
+        Recorder::OnEndElement(r, name);
+        if (endFail != name) return true;
+        r.Fail(ORXCfgXMLStatus_Invalid, "refused /" + endFail);
+        return false;
+      }
+    } refusing;
+    if (c.failOn[0] == '/') refusing.endFail = c.failOn + 1;
+    else refusing.failOn = c.failOn;
+    ORXCfgXMLContent content;
+    ORXCfgXMLSaxReader replaying;
+    EXPECT_EQ(E_INVALIDARG, replaying.ParseRemembered(text, refusing, content));
+    EXPECT_EQ(ORXCfgXMLStatus_Invalid, content.status);
+    EXPECT_EQ(c.line, content.position.line) << c.failOn;
+    EXPECT_EQ(c.column, content.position.column) << c.failOn;
+    EXPECT_EQ(std::string("refused ") + c.failOn, content.message);
+    EXPECT_EQ(c.events, refusing.events.size());
+  }
 
   // The same length, one byte changed: read as the new text.
-  const size_t held = ORXCfgXMLSaxReader::RememberedCount();
+  ORXCfgXMLContent content;
   std::string changed = text;
   changed[changed.find("x=\"1\"") + 3] = '2';
   Recorder second;
@@ -214,17 +236,21 @@ TEST(ORXCfgXMLSaxReader, ARememberedTextGivesWhatReadingItGives) {
   ASSERT_EQ(S_OK, other.ParseRemembered(changed, second, content));
   EXPECT_EQ("<B x=2", second.events[1]);
   // A malformed twin, and a handler's refusal, are refused and not kept.
+  const size_t held = ORXCfgXMLSaxReader::RememberedCount();
   std::string malformed = text;
   malformed[malformed.find("<C/>") + 3] = ' ';
-  Recorder third;
-  ORXCfgXMLSaxReader bad;
-  EXPECT_EQ(E_INVALIDARG, bad.ParseRemembered(malformed, third, content));
-  EXPECT_EQ(ORXCfgXMLStatus_Malformed, content.status);
-  EXPECT_EQ(3u, content.position.line);
-  const std::string refusedText = "<A><B/></A>";
-  ORXCfgXMLSaxReader refused;
-  EXPECT_EQ(E_INVALIDARG, refused.ParseRemembered(refusedText, refusing, content));
-  EXPECT_EQ(std::min(held + 1, ORXCfgXMLSaxReader::kRememberedTexts), ORXCfgXMLSaxReader::RememberedCount());
+  Recorder refusing;
+  refusing.failOn = "B";
+  for (int pass = 0; pass < 2; ++pass) {
+    Recorder third;
+    ORXCfgXMLSaxReader bad;
+    EXPECT_EQ(E_INVALIDARG, bad.ParseRemembered(malformed, third, content));
+    EXPECT_EQ(ORXCfgXMLStatus_Malformed, content.status);
+    EXPECT_EQ(3u, content.position.line);
+    ORXCfgXMLSaxReader refused;
+    EXPECT_EQ(E_INVALIDARG, refused.ParseRemembered(changed, refusing, content));
+  }
+  EXPECT_EQ(held, ORXCfgXMLSaxReader::RememberedCount());
 }
 
 }  // namespace
