@@ -86,6 +86,8 @@ HRESULT PLMCfgEeSemanticUniverse::Register(int in_kind, const PLMCfgInObject* in
     case C::kExclusiveFeature: {
       const PLMCfgEeSelectionVar* f = static_cast<const PLMCfgEeSelectionVar*>(in_object);
       p.crit.id = f->getGuid();
+      p.crit.values.reserve(f->getValues().size());
+      p.values.reserve(f->getValues().size());
       for (PLMCfgEeSelectionValue* v : f->getValues()) {
         p.crit.values.push_back(v->getGuid());
         p.values.push_back(v);
@@ -95,6 +97,8 @@ HRESULT PLMCfgEeSemanticUniverse::Register(int in_kind, const PLMCfgInObject* in
     case C::kFeature: {
       const PLMCfgEeCategory* f = static_cast<const PLMCfgEeCategory*>(in_object);
       p.crit.id = f->getGuid();
+      p.crit.values.reserve(f->getOptionVars().size());
+      p.values.reserve(f->getOptionVars().size());
       for (PLMCfgEeCatOptionVar* v : f->getOptionVars()) {
         p.crit.values.push_back(v->getGuid());
         p.values.push_back(v);
@@ -290,14 +294,16 @@ HRESULT PLMCfgEeSemanticUniverse::Freeze() {
     return p.seen < q.seen;
   });
   std::vector<Pending> sorted;
+  sorted.reserve(m_pending.size());
   std::vector<uint32_t> newIndex(m_pending.size());
   for (size_t i = 0; i < order.size(); ++i) {
     newIndex[order[i]] = static_cast<uint32_t>(i);
-    sorted.push_back(m_pending[order[i]]);
+    sorted.push_back(std::move(m_pending[order[i]]));
   }
   for (auto& kv : m_index) kv.second = newIndex[kv.second];
   m_pending = std::move(sorted);
   m_space.Criteria().clear();
+  m_space.Criteria().reserve(m_pending.size());
   for (const Pending& p : m_pending) m_space.Criteria().push_back(p.crit);
   m_frozen = true;
   return S_OK;
