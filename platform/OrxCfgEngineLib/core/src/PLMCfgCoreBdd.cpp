@@ -186,6 +186,9 @@ void BddManager::Unprotect(BddRef f) {
 size_t BddManager::CollectKeeping(const uint32_t* in_keep, size_t in_count) {
   std::vector<uint32_t>& todo = m_marks;
   todo.clear();
+  // Each node is pushed at most once, when marked: with this room no push
+  // can fail halfway and leave marks in the nodes.
+  todo.reserve(m_nodes.size());
   auto mark = [this, &todo](uint32_t id) {
     uint32_t& var = m_nodes[id].var;
     if (id >= 2 && !(var & kMarkBit)) {  // free nodes read as marked: never reached from a live one
@@ -377,8 +380,8 @@ inline bool BddManager::Resolve(Frame& fr, uint32_t& out) const {
 // One operation to its end: each step either is a terminal case, is found
 // in the cache, or splits on its top variable into a low and a high step
 // whose results make its node. Exists joins the two branches of a
-// quantified variable with an Or (ExecuteAndOr); Restrict takes the fixed branch
-// only. A step is resolved (terminal or cached) before it is pushed, so the
+// quantified variable with an Or (ExecuteAndOr); Restrict takes the fixed
+// branch only. A step is resolved (terminal or cached) before it is pushed, so the
 // stack holds only steps that make nodes. kFail (budget, too many nodes)
 // ends the whole operation.
 uint32_t BddManager::Execute(uint32_t op, uint32_t f, uint32_t g, uint32_t h) {
