@@ -505,9 +505,6 @@ private:
     return m_data.GetModelDico();
   }
 
-  // Features and options are found through the dictionary's own indexes,
-  // so that a read builds none.
-  static PLMCfgEeDicoObject* FeatureOf(const PLMCfgEeModelDico& m, std::string_view name) { return m.getFeatureByName(name); }
 
   bool StartFeature(ORXCfgXMLSaxReader& r, const char* n, const std::vector<ORXCfgXMLAttribute>& atts) {
     Attributes a;
@@ -523,17 +520,17 @@ private:
     if (const char* modelName = a.Get("Model")) {
       PLMCfgEeModelDico* m = FindModel(modelName);
       if (!m) return Unresolved(r, "unknown model " + Quote(modelName));
-      feature = FeatureOf(*m, name);
+      feature = m->getFeatureByName(name);
       if (!feature) return Unresolved(r, "unknown feature " + Quote(name) + " in model " + Quote(modelName));
     } else if (PLMCfgEeModelDico* m = ImpliedModel()) {
-      feature = FeatureOf(*m, name);
+      feature = m->getFeatureByName(name);
       if (!feature && m_filter)
         return Unresolved(r, "unknown feature " + Quote(name) + " in model " + Quote(m->getName().str()));
     }
     if (!feature) {
       // Look through every model: the name must give one feature.
       for (PLMCfgEeModelDico* m : m_context.GetModelDicos()) {
-        PLMCfgEeDicoObject* f = FeatureOf(*m, name);
+        PLMCfgEeDicoObject* f = m->getFeatureByName(name);
         if (!f) continue;
         if (feature && feature != f)
           return Fail(r, "feature " + Quote(name) + " is ambiguous: give the Model attribute");
@@ -550,6 +547,8 @@ private:
     return true;
   }
 
+  // Features and options are found through the dictionary's own indexes,
+  // so that a read builds none.
   static PLMCfgEeDicoObject* OptionOf(const Frame& in_feature, std::string_view name) {
     if (in_feature.selection) return in_feature.selection->getValueByName(name);
     if (in_feature.category) return in_feature.category->getOptionVarByName(name);

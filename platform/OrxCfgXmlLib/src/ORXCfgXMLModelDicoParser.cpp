@@ -1,5 +1,6 @@
 #include "ORXCfgXMLModelDicoParser.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -45,10 +46,13 @@ bool Is(const char* in_name, const char* in_element) { return std::strcmp(in_nam
 // makes hangs from m_dico, so dropping m_dico drops the whole read.
 class DicoBuilder : public ORXCfgXMLSaxHandler {
 public:
-  // in_textBytes: the text's size; an object with an identifier takes more
-  // than 64 bytes of it, so the identifiers' table is sized once for most texts.
+  // in_textBytes: the text's size; an object with an identifier takes about
+  // 64 bytes of it or more, so the identifiers' table is sized once for most
+  // texts (and for at most kGuidsReserved, whatever the text holds).
+  static constexpr size_t kGuidsReserved = size_t(1) << 16;
   DicoBuilder(const PLMCfgEeExpressionContext& in_context, size_t in_textBytes) : m_context(in_context) {
-    m_guids.Reserve(in_textBytes / 64);
+    m_guids.Reserve(std::min(in_textBytes / 64, kGuidsReserved));
+    m_kinds.reserve(8);  // a dictionary nests a few levels (tree elements more)
   }
 
   std::unique_ptr<PLMCfgEeModelDico> m_dico;
