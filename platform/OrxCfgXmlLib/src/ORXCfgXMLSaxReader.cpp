@@ -174,8 +174,8 @@ private:
   std::vector<std::pair<size_t, uint64_t>> m_seen;  // texts offered once, oldest first
 };
 
-// Of every byte of the text, eight at a time; it only decides whether a
-// text is recorded, never which record is used.
+// A hash of every byte of the text, eight at a time; it only decides whether
+// a text is recorded, never which record is used.
 uint64_t Fingerprint(const std::string& in_text) {
   const char* p = in_text.data();
   size_t n = in_text.size();
@@ -188,7 +188,6 @@ uint64_t Fingerprint(const std::string& in_text) {
   for (; n > 0; ++p, --n) h = (h ^ static_cast<unsigned char>(*p)) * 0x94D049BB133111EBull;
   return h;
 }
-
 
 thread_local RememberedTexts t_remembered;
 
@@ -338,7 +337,8 @@ HRESULT ORXCfgXMLSaxReader::ParseRemembered(const std::string& in_text, ORXCfgXM
   if (m_impl) return E_FAIL;  // re-entered from a handler
   if (in_text.size() > kRememberedTextBytes) return Read(in_text, in_handler, out_content, nullptr);
   if (std::shared_ptr<const Record> held = t_remembered.Find(in_text)) return Replay(*held, in_handler, out_content);
-  if (!t_remembered.SeenBefore(in_text.size(), Fingerprint(in_text))) return Read(in_text, in_handler, out_content, nullptr);
+  if (!t_remembered.SeenBefore(in_text.size(), Fingerprint(in_text)))
+    return Read(in_text, in_handler, out_content, nullptr);
   auto record = std::make_shared<Record>();
   const HRESULT rc = Read(in_text, in_handler, out_content, record.get());
   if (rc == S_OK) {
@@ -354,6 +354,7 @@ size_t ORXCfgXMLSaxReader::RememberedCount() { return t_remembered.Count(); }
 HRESULT ORXCfgXMLSaxReader::Replay(const Record& in_record, ORXCfgXMLSaxHandler& in_handler,
                                    ORXCfgXMLContent& out_content) {
   std::vector<ORXCfgXMLAttribute> attributes;
+  attributes.reserve(8);
   Impl impl;
   impl.owner = this;
   impl.handler = &in_handler;

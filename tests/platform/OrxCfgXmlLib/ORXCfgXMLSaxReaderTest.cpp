@@ -164,7 +164,8 @@ TEST(ORXCfgXMLSaxReader, EachTextIsReadAsByANewReader) {
 // read.
 TEST(ORXCfgXMLSaxReader, ARememberedTextGivesWhatReadingItGives) {
   const std::string texts[] = {
-      "<?xml version=\"1.0\"?>\n<!-- note -->\n<A n=\"x &amp; &#233;&lt;\">\n\t<B/><?pi x?>\n  <C m=\"1\" k=\"\"></C>\n</A>\n",
+      "<?xml version=\"1.0\"?>\n<!-- note -->\n<A n=\"x &amp; &#233;&lt;\">\n"
+      "\t<B/><?pi x?>\n  <C m=\"1\" k=\"\"></C>\n</A>\n",
       "<\xC3\xA9t\xC3\xA9 a=\"1\">\r\n  <B>\n    <B b=\"2\"/>\n  </B>\n</\xC3\xA9t\xC3\xA9>",
       "<A/>",
   };
