@@ -5,7 +5,8 @@
 // Pairs: related (the same rows in reverse order, one row dropped, one row
 // added) and unrelated (another random table), at 50, 200, 500 and 2 000
 // literals. Each question is measured three ways in one run:
-//   Service     the service on the two compiled binaries (read, merge, build, decide);
+//   Service     the service on the two compiled binaries (read, merge, build, the
+//               shortcuts and witnesses of docs/comparisons.md, else decide);
 //   ServiceSat  the same with the node budget at zero (the SAT path alone);
 //   Bare        the decision alone, on functions of an engine decision space
 //               (PLMCfgFltDecisionSpace) built beforehand.

@@ -80,9 +80,6 @@ public:
   // are united by GUID). E_FAIL, space unchanged, for a tree element with
   // two parents or milestone tracks in two orders.
   HRESULT Merge(const std::vector<PLMCfgFltCriterion>& in_table, PLMCfgFltRemap& out_remap);
-  // The same criteria (identity, flag, values, keys) in the same order: the
-  // two tables merge alike.
-  static bool SameTable(const std::vector<PLMCfgFltCriterion>& a, const std::vector<PLMCfgFltCriterion>& b);
   // A sum of products of a merged table rewritten onto the space's table.
   static void RemapSop(const PLMCfgFltSop& in_sop, const PLMCfgFltRemap& in_remap, PLMCfgFltSop& out_sop);
 

@@ -23,11 +23,6 @@ HRESULT PLMCfgFltDecisionSpace::Merge(const std::vector<PLMCfgFltCriterion>& in_
   return m_impl->space.Merge(in_table, out_remap);
 }
 
-bool PLMCfgFltDecisionSpace::SameTable(const std::vector<PLMCfgFltCriterion>& a,
-                                       const std::vector<PLMCfgFltCriterion>& b) {
-  return PLMCfgFltSpace::SameTable(a, b);
-}
-
 void PLMCfgFltDecisionSpace::RemapSop(const PLMCfgFltSop& in_sop, const PLMCfgFltRemap& in_remap,
                                       PLMCfgFltSop& out_sop) {
   PLMCfgFltSpace::RemapSop(in_sop, in_remap, out_sop);

@@ -364,54 +364,76 @@ HRESULT PLMCfgFltSpace::Evaluate(const Formula& in_f, FormulaRef in_root, const 
                           v.index >= n)
       return E_INVALIDARG;
   }
-  const std::vector<FormulaRef> order = in_f.Reachable({in_root});
-  std::vector<char> value(in_f.Size(), 0);
-  for (FormulaRef n : order) {
-    const std::vector<FormulaRef>& kids = in_f.Children(n);
+  auto atomHolds = [&](const Atom& a) {
+    const PLMCfgFltCriterion& c = m_criteria[a.domain];
+    const PLMCfgFltValue& v = in_point[a.domain];
+    auto takes = [&](uint32_t o) { return switches(c) ? o < v.chosen.size() && v.chosen[o] : v.index == o; };
     bool r = false;
-    switch (in_f.Op(n)) {
-      case FormulaOp::kFalse: r = false; break;
-      case FormulaOp::kTrue: r = true; break;
-      case FormulaOp::kNot: r = !value[kids[0]]; break;
-      case FormulaOp::kXor: r = value[kids[0]] != value[kids[1]]; break;
-      case FormulaOp::kAnd:
-        r = true;
-        for (FormulaRef k : kids) r = r && value[k];
+    switch (a.kind) {
+      case AtomKind::kOption: r = takes(a.option); break;
+      case AtomKind::kOptionSet:
+        for (uint32_t o : a.options) r = r || takes(o);
         break;
-      case FormulaOp::kOr:
-        for (FormulaRef k : kids) r = r || value[k];
+      case AtomKind::kRange:
+        r = (a.range.from == kNoLowerBound || v.value >= a.range.from) && (!a.range.to || v.value <= *a.range.to);
         break;
-      case FormulaOp::kAtom: {
-        const Atom& a = in_f.AtomOf(n);
-        if (a.domain >= m_criteria.size()) return E_INVALIDARG;
-        const PLMCfgFltCriterion& c = m_criteria[a.domain];
-        const PLMCfgFltValue& v = in_point[a.domain];
-        auto takes = [&](uint32_t o) { return switches(c) ? o < v.chosen.size() && v.chosen[o] : v.index == o; };
-        switch (a.kind) {
-          case AtomKind::kOption: r = takes(a.option); break;
-          case AtomKind::kOptionSet:
-            for (uint32_t o : a.options) r = r || takes(o);
-            break;
-          case AtomKind::kRange:
-            r = (a.range.from == kNoLowerBound || v.value >= a.range.from) && (!a.range.to || v.value <= *a.range.to);
-            break;
-          case AtomKind::kTree: {
-            // The element itself, or with its descendants one of them (parents walked up, at most once per element).
-            int64_t e = v.index;
-            r = e == a.element;
-            for (size_t steps = 0; !r && a.withDescendants && e >= 0 && static_cast<size_t>(e) < c.keys.size() &&
-                                   steps < c.keys.size();
-                 ++steps) {
-              e = c.keys[static_cast<size_t>(e)];
-              r = e == static_cast<int64_t>(a.element);
-            }
-            break;
-          }
+      case AtomKind::kTree: {
+        // The element itself, or with its descendants one of them (parents walked up, at most once per element).
+        int64_t e = v.index;
+        r = e == a.element;
+        for (size_t steps = 0; !r && a.withDescendants && e >= 0 && static_cast<size_t>(e) < c.keys.size() &&
+                               steps < c.keys.size();
+             ++steps) {
+          e = c.keys[static_cast<size_t>(e)];
+          r = e == static_cast<int64_t>(a.element);
         }
         break;
       }
     }
+    return r;
+  };
+  // Depth first from the root, each node once; an And or an Or stops at its first child that decides it.
+  std::vector<signed char> value(in_f.Size(), -1);
+  struct Frame {
+    FormulaRef node;
+    size_t next;  // the child to read next
+  };
+  std::vector<Frame> stack{{in_root, 0}};
+  while (!stack.empty()) {
+    const FormulaRef n = stack.back().node;
+    if (value[n] >= 0) {
+      stack.pop_back();
+      continue;
+    }
+    const FormulaOp op = in_f.Op(n);
+    const std::vector<FormulaRef>& kids = in_f.Children(n);
+    signed char r = -1;
+    if (op == FormulaOp::kFalse || op == FormulaOp::kTrue) {
+      r = op == FormulaOp::kTrue;
+    } else if (op == FormulaOp::kAtom) {
+      const Atom& a = in_f.AtomOf(n);
+      if (a.domain >= m_criteria.size()) return E_INVALIDARG;
+      r = atomHolds(a);
+    } else {
+      size_t& next = stack.back().next;
+      for (; next < kids.size() && value[kids[next]] >= 0; ++next) {
+        const signed char k = value[kids[next]];
+        if ((op == FormulaOp::kAnd && !k) || (op == FormulaOp::kOr && k)) break;
+      }
+      if (next < kids.size() && value[kids[next]] < 0) {
+        const FormulaRef child = kids[next];
+        stack.push_back(Frame{child, 0});
+        continue;
+      }
+      switch (op) {
+        case FormulaOp::kNot: r = !value[kids[0]]; break;
+        case FormulaOp::kXor: r = value[kids[0]] != value[kids[1]]; break;
+        case FormulaOp::kAnd: r = next == kids.size(); break;  // stopped early: a child is false
+        default: r = next < kids.size(); break;                 // kOr: stopped early: a child is true
+      }
+    }
     value[n] = r;
+    stack.pop_back();
   }
   out_holds = value[in_root] != 0;
   return S_OK;

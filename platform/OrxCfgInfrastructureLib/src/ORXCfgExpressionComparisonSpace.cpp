@@ -511,7 +511,8 @@ private:
     switch (c.kind) {
       case PLMCfgFltCriterion::kExclusiveFeature: {
         // The options of the first fixed literal, else the first options.
-        std::vector<uint32_t> opts;
+        std::vector<uint32_t>& opts = m_options;
+        opts.clear();
         if (!in_fixed.empty())
           for (uint32_t o : in_fixed[0]->l->options) {
             const std::vector<uint32_t>& vm = *in_fixed[0]->vmap;
@@ -552,7 +553,8 @@ private:
         }
         break;
       default: {
-        std::vector<int64_t> values{0};
+        std::vector<int64_t>& values = m_values;
+        values.assign(1, 0);
         for (const std::vector<const Lit*>* lits : {&in_fixed, &in_others})
           for (const Lit* t : *lits)
             for (const PLMCfgFltRange& r : t->l->ranges) {
@@ -575,13 +577,18 @@ private:
   bool TryOutside(const Cube& in_base, const Entry& in_target) {
     m_point = m_default;
     m_set.clear();
-    std::vector<size_t> alive(in_target.size()), cursor(in_target.size(), 0);
+    std::vector<size_t>& alive = m_alive;
+    std::vector<size_t>& cursor = m_cursor;
+    alive.resize(in_target.size());
+    cursor.assign(in_target.size(), 0);
     for (size_t i = 0; i < alive.size(); ++i) alive[i] = i;
     size_t bc = 0;
-    std::vector<const Lit*> fixed, others;
-    std::vector<std::pair<size_t, size_t>> onD;  // per alive cube: its literals on d
-    std::vector<PLMCfgFltValue> cands;
+    std::vector<const Lit*>& fixed = m_fixed;
+    std::vector<const Lit*>& others = m_others;
+    std::vector<std::pair<size_t, size_t>>& onD = m_onD;  // per alive cube: its literals on d
+    std::vector<PLMCfgFltValue>& cands = m_cands;
     for (uint32_t d = 0; d < m_crit.size() && !alive.empty(); ++d) {
+      if (m_used > m_work) return false;
       fixed.clear();
       while (bc < in_base.size() && in_base[bc].d < d) ++bc;
       for (size_t k = bc; k < in_base.size() && in_base[k].d == d; ++k) fixed.push_back(&in_base[k]);
@@ -634,17 +641,19 @@ private:
 
   // Gives each criterion that the cubes constrain, and m_set does not hold, a value they admit.
   bool Settle(const Cube& in_a, const Cube* in_b) {
-    std::vector<const Lit*> fixed;
-    std::vector<PLMCfgFltValue> cands;
+    std::vector<const Lit*>& fixed = m_fixed;
+    std::vector<PLMCfgFltValue>& cands = m_cands;
     size_t i = 0, j = 0;
     const size_t nb = in_b ? in_b->size() : 0;
     while (i < in_a.size() || j < nb) {
+      if (m_used > m_work) return false;
       const uint32_t d = std::min(i < in_a.size() ? in_a[i].d : UINT32_MAX, j < nb ? (*in_b)[j].d : UINT32_MAX);
       fixed.clear();
       for (; i < in_a.size() && in_a[i].d == d; ++i) fixed.push_back(&in_a[i]);
       for (; j < nb && (*in_b)[j].d == d; ++j) fixed.push_back(&(*in_b)[j]);
       if (std::find(m_set.begin(), m_set.end(), d) != m_set.end()) continue;
-      Candidates(d, fixed, {}, cands);
+      m_others.clear();
+      Candidates(d, fixed, m_others, cands);
       if (cands.empty()) return false;
       m_point[d] = cands[0];
     }
@@ -665,6 +674,13 @@ private:
   PLMCfgFltPoint m_default;  // a value of every criterion
   PLMCfgFltPoint m_point;
   std::vector<uint32_t> m_set;  // criteria TryOutside settled
+  // Scratch of one attempt, kept for the next.
+  std::vector<size_t> m_alive, m_cursor;
+  std::vector<const Lit*> m_fixed, m_others;
+  std::vector<std::pair<size_t, size_t>> m_onD;
+  std::vector<PLMCfgFltValue> m_cands;
+  std::vector<uint32_t> m_options;
+  std::vector<int64_t> m_values;
 };
 
 // Merges the criteria of both sides into the space. When both sides carry
@@ -713,7 +729,7 @@ HRESULT MergeSides(PLMCfgFltDecisionSpace& io_space, const CompiledSide& in_a, c
 constexpr size_t kShortcutWork = size_t(1) << 18;
 // Literal readings the witness search may make in one question: a base and
 // a share of the literals of both sides; beyond, the question is decided.
-constexpr size_t kWitnessWork = 4096, kWitnessWorkPerLiteral = 32;
+constexpr size_t kWitnessWork = 512, kWitnessWorkPerLiteral = 4;
 
 }  // namespace
 
