@@ -519,6 +519,7 @@ HRESULT ORXCfgExpressionKernelServices::convertUUIDsToDicoObject(const std::vect
 HRESULT ORXCfgExpressionKernelServices::ConvertEEObjectsToUUID(const PLMCfgInList& in_eeObjects,
                                                                std::vector<ORXUnicodeString>& out_uuids) {
   out_uuids.clear();
+  out_uuids.reserve(static_cast<size_t>(in_eeObjects.GetLength()));
   HRESULT rc = S_OK;
   for (PLMCfgInObject* pObject : in_eeObjects) {
     const PLMCfgEeDicoObject* pDicoObject = PLMCfgEeDicoObject::cast(pObject);
@@ -527,13 +528,9 @@ HRESULT ORXCfgExpressionKernelServices::ConvertEEObjectsToUUID(const PLMCfgInLis
       ORX_CFG_TRACE_ERROR("ERROR: Unable to cast element from input EeObjects list into PLMCfgEeDicoObject.");
       break;
     }
-    PLMCfgInString text;
-    rc = PLMCfgConversionServices::ConvertGuidToString(pDicoObject->getGuid(), text);
-    if (FAILED(rc)) {
-      ORX_CFG_TRACE_ERROR("ERROR: PLMCfgConversionServices::ConvertGuidToString Failed.");
-      break;
-    }
-    out_uuids.push_back(text.ToUnicodeString());
+    char text[PLMCfgConversionServices::kGuidTextLength];
+    PLMCfgConversionServices::WriteGuidText(pDicoObject->getGuid(), text);
+    out_uuids.emplace_back(text, sizeof text);
   }
   ORX_CFG_TRACE_RC(rc);
   return rc;
@@ -559,16 +556,11 @@ HRESULT ConvertView(ORXCfgEffectivityView in_view, PLMCfgExpressionView& out_vie
   return rc;
 }
 
-// The text form of a written binary; left as it was on a failure.
-HRESULT BufferText(const PLMCfgBioBufferOut& in_written, ORXUnicodeString& out_text) {
-  PLMCfgInString text;
-  const HRESULT rc = PLMCfgConversionServices::ConvertBinaryToString(PLMCfgBioBuffer(in_written), text);
-  if (FAILED(rc)) {
-    ORX_CFG_TRACE_ERROR("ERROR: ConvertBinaryToString FAILED.");
-    return rc;
-  }
-  out_text = text.ToUnicodeString();
-  return rc;
+// The text form of a written binary, encoded straight from the written bytes.
+void BufferText(const PLMCfgBioBufferOut& in_written, ORXUnicodeString& out_text) {
+  std::string text;
+  PLMCfgConversionServices::EncodeBase64(in_written.GetData(), in_written.GetSize(), text);
+  out_text = ORXUnicodeString(std::move(text));
 }
 
 // A domain-2 or domain-4 effectivity made ready for its XML: projected to the
@@ -692,8 +684,7 @@ HRESULT ORXCfgExpressionKernelServices::computeORXCfgExpressionData(const PLMCfg
       ORX_CFG_TRACE_ERROR("ERROR: PLMCfgBinaryExprParser::Write UNEXPECTED.");
       break;
     }
-    rc = BufferText(binOut, expressionBin);
-    if (FAILED(rc)) break;
+    BufferText(binOut, expressionBin);
     ORX_CFG_TRACE("BinExpr generated : " << expressionBin);
 
     ORX_CFG_TRACE("Convert the binary expressions dependencies, call ConvertEEObjectsToUUID");
@@ -722,17 +713,16 @@ HRESULT ORXCfgExpressionKernelServices::computeORXCfgExpressionData(const PLMCfg
       ORX_CFG_TRACE_ERROR("ERROR: PLMCfgExpressionDBDataServices::ComputeCompiledBinary FAILED.");
       break;
     }
-    rc = BufferText(compiledOut, compiledBin);
-    if (FAILED(rc)) break;
+    BufferText(compiledOut, compiledBin);
     ORX_CFG_TRACE("CompiledBin generated : " << compiledBin);
   } while (false);
 
   if (SUCCEEDED(rc)) {
-    io_data.expressionBin = expressionBin;
+    io_data.expressionBin = std::move(expressionBin);
     io_data.m_expressionCriteria.swap(criteria);
     io_data.m_expressionImpactingCriteria.swap(impactingCriteria);
     io_data.m_expressionCriteriaDictionaries.swap(criteriaDictionaries);
-    io_data.compiledBin = compiledBin;
+    io_data.compiledBin = std::move(compiledBin);
   }
   ORX_CFG_TRACE_RC(rc);
   return rc;

@@ -31,6 +31,9 @@ public:
 
   // out_text becomes the UUID text of the identifier (zeros included).
   static HRESULT ConvertGuidToString(const PLMCfgInGuid& in_guid, PLMCfgInString& out_text);
+  // The same text written into a caller's buffer (no terminating zero).
+  static constexpr size_t kGuidTextLength = 36;
+  static void WriteGuidText(const PLMCfgInGuid& in_guid, char (&out_text)[kGuidTextLength]);
   // out_guid becomes the identifier written in in_text.
   static HRESULT ConvertStringToGuid(const PLMCfgInString& in_text, PLMCfgInGuid& out_guid);
   // The same from in_bytes bytes of text (null gives E_INVALIDARG).

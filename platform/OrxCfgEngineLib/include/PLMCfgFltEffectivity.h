@@ -118,6 +118,8 @@ public:
   ~PLMCfgFltEffectivity() override;
   PLMCfgFltEffectivity(const PLMCfgFltEffectivity&) = default;
   PLMCfgFltEffectivity& operator=(const PLMCfgFltEffectivity&) = default;
+  PLMCfgFltEffectivity(PLMCfgFltEffectivity&&) = default;
+  PLMCfgFltEffectivity& operator=(PLMCfgFltEffectivity&&) = default;
 
   // The view the effectivity was compiled for: 0, 1, 2, or 3 when it holds
   // the entries of views 0, 1 and 2.

@@ -28,14 +28,23 @@ public:
   const PLMCfgInObjectTypeClass* GetParent() const { return m_parent; }
 
   // Non-zero when this type is in_ancestor or derives from it. Null gives 0.
-  int isa(const PLMCfgInObjectTypeClass* in_ancestor) const;
+  int isa(const PLMCfgInObjectTypeClass* in_ancestor) const {
+    if (!in_ancestor) return 0;
+    for (const PLMCfgInObjectTypeClass* t = this; t; t = t->m_parent)
+      if (t == in_ancestor) return 1;
+    return 0;
+  }
   // Static form: non-zero when in_type is (or derives from) in_ancestor; 0 when either is null.
-  static int isa(const PLMCfgInObjectTypeClass* in_type, const PLMCfgInObjectTypeClass* in_ancestor);
+  static int isa(const PLMCfgInObjectTypeClass* in_type, const PLMCfgInObjectTypeClass* in_ancestor) {
+    return in_type ? in_type->isa(in_ancestor) : 0;
+  }
 
   // in_object when its dynamic type is in_target or derives from it, else null
   // (also for a null object or target).
   static PLMCfgInObject* cast(const PLMCfgInObjectTypeClass* in_target, PLMCfgInObject* in_object);
-  static const PLMCfgInObject* cast(const PLMCfgInObjectTypeClass* in_target, const PLMCfgInObject* in_object);
+  static const PLMCfgInObject* cast(const PLMCfgInObjectTypeClass* in_target, const PLMCfgInObject* in_object) {
+    return cast(in_target, const_cast<PLMCfgInObject*>(in_object));
+  }
   static PLMCfgInObject* cast(const PLMCfgInObjectTypeClass* in_target, PLMCfgInObject& in_object) {
     return cast(in_target, &in_object);
   }

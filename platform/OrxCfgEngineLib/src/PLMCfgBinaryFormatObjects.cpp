@@ -64,26 +64,43 @@ HRESULT ObjectTableWriter::IndexOf(const PLMCfgInObject& in_object, uint32_t& ou
     out_index = found->second;
     return S_OK;
   }
+  const PLMCfgInObjectTypeClass* type = in_object.dType();
+  if (type != m_lastType) {
+    m_lastKind = 0;
+    for (const KindType& k : kKinds) {
+      if (PLMCfgInObjectTypeClass::isa(type, k.type())) {
+        m_lastKind = k.kind;
+        break;
+      }
+    }
+    m_lastHolder = PLMCfgInObjectTypeClass::isa(type, PLMCfgEeSerialVar::sType())       ? GuidHolder::kSerialModel
+                   : PLMCfgInObjectTypeClass::isa(type, PLMCfgEeTreeSeriesVar::sType()) ? GuidHolder::kTreeModel
+                   : PLMCfgInObjectTypeClass::isa(type, PLMCfgEeDicoObject::sType())    ? GuidHolder::kDicoObject
+                                                                                        : GuidHolder::kNone;
+    m_lastType = type;
+  }
+  if (m_lastKind == 0) return E_INVALIDARG;
   ObjectRef ref;
-  for (const KindType& k : kKinds) {
-    if (PLMCfgInObjectTypeClass::isa(in_object.dType(), k.type())) {
-      ref.kind = k.kind;
+  ref.kind = m_lastKind;
+  switch (m_lastHolder) {
+    case GuidHolder::kSerialModel: {
+      const auto& serial = static_cast<const PLMCfgEeSerialVar&>(in_object);
+      ref.series = static_cast<uint8_t>(serial.getType());
+      CopyGuid(serial.getModel().getGuid(), ref.guid);
       break;
     }
+    case GuidHolder::kTreeModel: {
+      const auto& tree = static_cast<const PLMCfgEeTreeSeriesVar&>(in_object);
+      ref.series = static_cast<uint8_t>(tree.getSeriesNumber());
+      CopyGuid(tree.getModel().getGuid(), ref.guid);
+      break;
+    }
+    case GuidHolder::kDicoObject: CopyGuid(static_cast<const PLMCfgEeDicoObject&>(in_object).getGuid(), ref.guid); break;
+    case GuidHolder::kNone: return E_INVALIDARG;
   }
-  if (ref.kind == 0) return E_INVALIDARG;
-  if (const PLMCfgEeSerialVar* serial = PLMCfgEeSerialVar::cast(&in_object)) {
-    ref.series = static_cast<uint8_t>(serial->getType());
-    CopyGuid(serial->getModel().getGuid(), ref.guid);
-  } else if (const PLMCfgEeTreeSeriesVar* tree = PLMCfgEeTreeSeriesVar::cast(&in_object)) {
-    ref.series = static_cast<uint8_t>(tree->getSeriesNumber());
-    CopyGuid(tree->getModel().getGuid(), ref.guid);
-  } else {
-    const PLMCfgEeDicoObject* dico = PLMCfgEeDicoObject::cast(&in_object);
-    if (!dico) return E_INVALIDARG;
-    CopyGuid(dico->getGuid(), ref.guid);
-  }
-  if (!PLMCfgInGuid(ref.guid).IsValuated()) return E_INVALIDARG;
+  bool valuated = false;
+  for (unsigned char b : ref.guid) valuated = valuated || b != 0;
+  if (!valuated) return E_INVALIDARG;
   try {
     m_refs.push_back(ref);
     m_index.emplace(&in_object, static_cast<uint32_t>(m_refs.size() - 1));

@@ -9,6 +9,7 @@
 #include "PLMCfgBinaryFormat.h"
 
 class PLMCfgInObject;
+class PLMCfgInObjectTypeClass;
 class PLMCfgBinaryExprData;
 
 namespace PLMCfgBinaryFormat {
@@ -23,8 +24,16 @@ public:
   const std::vector<ObjectRef>& GetRefs() const { return m_refs; }
 
 private:
+  // Where an object of a class keeps the GUID written for it.
+  enum class GuidHolder : uint8_t { kNone, kSerialModel, kTreeModel, kDicoObject };
+
   std::unordered_map<const PLMCfgInObject*, uint32_t> m_index;
   std::vector<ObjectRef> m_refs;
+  // The kind and GUID holder depend on the class alone: those of the class
+  // last met, found again without walking the class chains.
+  const PLMCfgInObjectTypeClass* m_lastType = nullptr;
+  uint8_t m_lastKind = 0;
+  GuidHolder m_lastHolder = GuidHolder::kNone;
 };
 
 // Resolves every entry of the table, in order, into out_objects. E_FAIL when

@@ -37,16 +37,20 @@ constexpr Base64Table kBase64Values;
 
 }  // namespace
 
-HRESULT PLMCfgConversionServices::ConvertGuidToString(const PLMCfgInGuid& in_guid, PLMCfgInString& out_text) {
+void PLMCfgConversionServices::WriteGuidText(const PLMCfgInGuid& in_guid, char (&out_text)[kGuidTextLength]) {
   const unsigned char* bytes = in_guid.getArray();
-  char text[36];
   size_t n = 0;
   for (unsigned int i = 0; i < PLMCfgInGuid::Size; ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) text[n++] = '-';
-    text[n++] = kHexDigits[bytes[i] >> 4];
-    text[n++] = kHexDigits[bytes[i] & 0xF];
+    if (i == 4 || i == 6 || i == 8 || i == 10) out_text[n++] = '-';
+    out_text[n++] = kHexDigits[bytes[i] >> 4];
+    out_text[n++] = kHexDigits[bytes[i] & 0xF];
   }
-  out_text = PLMCfgInString(text, n);
+}
+
+HRESULT PLMCfgConversionServices::ConvertGuidToString(const PLMCfgInGuid& in_guid, PLMCfgInString& out_text) {
+  char text[kGuidTextLength];
+  WriteGuidText(in_guid, text);
+  out_text = PLMCfgInString(text, sizeof text);
   return S_OK;
 }
 
@@ -73,28 +77,23 @@ HRESULT PLMCfgConversionServices::ConvertStringToGuid(const char* in_text, size_
 }
 
 void PLMCfgConversionServices::EncodeBase64(const unsigned char* in_bytes, size_t in_count, std::string& out_text) {
-  std::string text;
-  text.reserve((in_count + 2) / 3 * 4);
+  // Sized once and filled in place: four characters per three bytes.
+  std::string text((in_count + 2) / 3 * 4, '=');
+  char* out = &text[0];
   size_t i = 0;
-  for (; i + 3 <= in_count; i += 3) {
+  for (; i + 3 <= in_count; i += 3, out += 4) {
     const unsigned v = (in_bytes[i] << 16) | (in_bytes[i + 1] << 8) | in_bytes[i + 2];
-    text += kBase64[(v >> 18) & 63];
-    text += kBase64[(v >> 12) & 63];
-    text += kBase64[(v >> 6) & 63];
-    text += kBase64[v & 63];
+    out[0] = kBase64[(v >> 18) & 63];
+    out[1] = kBase64[(v >> 12) & 63];
+    out[2] = kBase64[(v >> 6) & 63];
+    out[3] = kBase64[v & 63];
   }
   const size_t rest = in_count - i;
-  if (rest == 1) {
-    const unsigned v = in_bytes[i] << 16;
-    text += kBase64[(v >> 18) & 63];
-    text += kBase64[(v >> 12) & 63];
-    text += "==";
-  } else if (rest == 2) {
-    const unsigned v = (in_bytes[i] << 16) | (in_bytes[i + 1] << 8);
-    text += kBase64[(v >> 18) & 63];
-    text += kBase64[(v >> 12) & 63];
-    text += kBase64[(v >> 6) & 63];
-    text += '=';
+  if (rest > 0) {  // the padding '=' is already in place
+    const unsigned v = (in_bytes[i] << 16) | (rest == 2 ? in_bytes[i + 1] << 8 : 0);
+    out[0] = kBase64[(v >> 18) & 63];
+    out[1] = kBase64[(v >> 12) & 63];
+    if (rest == 2) out[2] = kBase64[(v >> 6) & 63];
   }
   out_text.swap(text);
 }

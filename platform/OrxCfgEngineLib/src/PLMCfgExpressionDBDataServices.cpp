@@ -18,6 +18,71 @@
 
 using namespace PLMCfgCore;
 
+namespace {
+
+// Whether the node is FALSE by its form alone: FALSE, an And holding such a
+// node, an Or of such nodes (as the function of a model that the expression
+// does not list). Nodes deeper than a few levels are not looked into.
+bool IsPlainlyFalse(const Formula& in_f, FormulaRef in_node, int in_depth = 4) {
+  switch (in_f.Op(in_node)) {
+    case FormulaOp::kFalse: return true;
+    case FormulaOp::kAnd:
+      if (in_depth == 0) return false;
+      for (FormulaRef c : in_f.Children(in_node))
+        if (IsPlainlyFalse(in_f, c, in_depth - 1)) return true;
+      return false;
+    case FormulaOp::kOr:
+      if (in_depth == 0) return false;
+      for (FormulaRef c : in_f.Children(in_node))
+        if (!IsPlainlyFalse(in_f, c, in_depth - 1)) return false;
+      return true;
+    default: return false;
+  }
+}
+
+// The covers of an entry's model functions without building the functions'
+// BDDs, when that gives what comparing them would: every root but one is
+// plainly FALSE, and that one's own rows are its cover, not empty (so its
+// function is not FALSE, and the FALSE roots are the only others with its
+// function). Each function's cover is then computed once, as with the BDDs.
+// S_FALSE, the entry untouched, when not.
+HRESULT CoverWithoutBdds(PLMCfgEeSemanticUniverse& io_u, BddManager& io_mgr, const PLMCfgEeSemanticOptions& in_opt,
+                         const std::vector<FormulaRef>& in_roots, PLMCfgFltEntry& io_entry) {
+  std::vector<bool> isFalse(in_roots.size());
+  FormulaRef only = kInvalidFormula, firstFalse = kInvalidFormula;
+  for (size_t m = 0; m < in_roots.size(); ++m) {
+    const FormulaRef r = in_roots[m];
+    isFalse[m] = IsPlainlyFalse(io_u.F(), r);
+    if (isFalse[m]) {
+      if (firstFalse == kInvalidFormula) firstFalse = r;
+    } else if (r != only) {
+      if (only != kInvalidFormula) return S_FALSE;
+      only = r;
+    }
+  }
+  PLMCfgFltSop rows, none;
+  if (only != kInvalidFormula) {
+    const HRESULT hr = io_u.Space().RowSopOf(io_mgr, in_opt.maxCubes, rows, io_u.F(), only);
+    if (hr != S_OK) return FAILED(hr) ? hr : S_FALSE;
+    if (rows.empty()) return S_FALSE;
+  }
+  if (firstFalse != kInvalidFormula) {
+    const HRESULT hr = io_u.Space().SopOf(io_mgr, BddRef(), in_opt.maxCubes, none, &io_u.F(), firstFalse);
+    if (FAILED(hr)) return hr;
+  }
+  size_t last = 0;  // the last model of the one function takes its cover, the others a copy
+  for (size_t m = 0; m < in_roots.size(); ++m)
+    if (!isFalse[m]) last = m;
+  for (size_t m = 0; m < in_roots.size(); ++m) {
+    if (isFalse[m]) io_entry.models[m].sop = none;
+    else if (m == last) io_entry.models[m].sop = std::move(rows);
+    else io_entry.models[m].sop = rows;
+  }
+  return S_OK;
+}
+
+}  // namespace
+
 HRESULT PLMCfgExpressionDBDataServices::Compile(const PLMCfgInMap& in_map, const PLMCfgInSet& in_dicos, int in_view,
                                                 const PLMCfgInGuid& in_model, PLMCfgFltEffectivity& out_eff,
                                                 const PLMCfgEeSemanticOptions& in_opt,
@@ -98,15 +163,18 @@ HRESULT PLMCfgExpressionDBDataServices::Compile(const PLMCfgInMap& in_map, const
   result.SetCompiledView(in_view);
   result.Criteria() = u.Space().Criteria();
   for (Pending& p : pending) {
-    std::vector<BddRef> bdds;
-    if (FAILED(hr = FormulaToBdd(u.Space().GetEncoding(), mgr, u.F(), p.roots, bdds))) return hr;
-    for (size_t m = 0; m < bdds.size(); ++m) {
-      // Models the expression does not name share one function: its cover is computed once.
-      size_t same = 0;
-      while (same < m && !(bdds[same] == bdds[m])) ++same;
-      if (same < m) p.entry.models[m].sop = p.entry.models[same].sop;
-      else if (FAILED(hr = u.Space().SopOf(mgr, bdds[m], in_opt.maxCubes, p.entry.models[m].sop, &u.F(), p.roots[m])))
-        return hr;
+    if (FAILED(hr = CoverWithoutBdds(u, mgr, in_opt, p.roots, p.entry))) return hr;
+    if (hr == S_FALSE) {
+      std::vector<BddRef> bdds;
+      if (FAILED(hr = FormulaToBdd(u.Space().GetEncoding(), mgr, u.F(), p.roots, bdds))) return hr;
+      for (size_t m = 0; m < bdds.size(); ++m) {
+        // Models the expression does not name share one function: its cover is computed once.
+        size_t same = 0;
+        while (same < m && !(bdds[same] == bdds[m])) ++same;
+        if (same < m) p.entry.models[m].sop = p.entry.models[same].sop;
+        else if (FAILED(hr = u.Space().SopOf(mgr, bdds[m], in_opt.maxCubes, p.entry.models[m].sop, &u.F(), p.roots[m])))
+          return hr;
+      }
     }
     result.Entries().push_back(std::move(p.entry));
   }

@@ -439,25 +439,19 @@ HRESULT PLMCfgFltSpace::Evaluate(const Formula& in_f, FormulaRef in_root, const 
   return S_OK;
 }
 
-HRESULT PLMCfgFltSpace::SopOf(BddManager& io_mgr, BddRef in_f, size_t in_maxCubes, PLMCfgFltSop& out_sop,
-                              const Formula* in_formula, FormulaRef in_root) const {
-  out_sop.clear();
-  std::vector<SemanticCube> cubes;
-  const bool rooted = in_formula && in_root != kInvalidFormula;
-  HRESULT hr = rooted ? ComputeRowSop(m_encoding, io_mgr, *in_formula, in_root, in_maxCubes, cubes) : S_FALSE;
-  if (hr == S_FALSE) {  // not rows: the ISOP of the BDD, built now if not given
-    BddRef f = in_f;
-    if (!f.IsValid() && rooted && FAILED(hr = FormulaToBdd(m_encoding, io_mgr, *in_formula, in_root, f))) return hr;
-    hr = ComputeSemanticSop(m_encoding, io_mgr, f, in_maxCubes, cubes);
-  }
-  if (FAILED(hr)) return hr;
-  for (const SemanticCube& sc : cubes) {
+namespace {
+
+// The engine's cubes as the compiled form's (their option lists moved out).
+void WriteSop(std::vector<SemanticCube>& io_cubes, PLMCfgFltSop& out_sop) {
+  out_sop.reserve(io_cubes.size());
+  for (SemanticCube& sc : io_cubes) {
     PLMCfgFltCube cube;
-    for (const DomainLiteral& dl : sc) {
+    cube.reserve(sc.size());
+    for (DomainLiteral& dl : sc) {
       PLMCfgFltLiteral l;
       l.criterion = dl.domain;
       switch (dl.kind) {
-        case LiteralKind::kOptionIn: l.options = dl.options; break;
+        case LiteralKind::kOptionIn: l.options = std::move(dl.options); break;
         case LiteralKind::kOptionBit: l.option = dl.option; l.positive = dl.positive; break;
         case LiteralKind::kRangeIn:
           for (const ValueRange& vr : dl.ranges) {
@@ -476,5 +470,32 @@ HRESULT PLMCfgFltSpace::SopOf(BddManager& io_mgr, BddRef in_f, size_t in_maxCube
     }
     out_sop.push_back(std::move(cube));
   }
+}
+
+}  // namespace
+
+HRESULT PLMCfgFltSpace::SopOf(BddManager& io_mgr, BddRef in_f, size_t in_maxCubes, PLMCfgFltSop& out_sop,
+                              const Formula* in_formula, FormulaRef in_root) const {
+  out_sop.clear();
+  std::vector<SemanticCube> cubes;
+  const bool rooted = in_formula && in_root != kInvalidFormula;
+  HRESULT hr = rooted ? ComputeRowSop(m_encoding, io_mgr, *in_formula, in_root, in_maxCubes, cubes) : S_FALSE;
+  if (hr == S_FALSE) {  // not rows: the ISOP of the BDD, built now if not given
+    BddRef f = in_f;
+    if (!f.IsValid() && rooted && FAILED(hr = FormulaToBdd(m_encoding, io_mgr, *in_formula, in_root, f))) return hr;
+    hr = ComputeSemanticSop(m_encoding, io_mgr, f, in_maxCubes, cubes);
+  }
+  if (FAILED(hr)) return hr;
+  WriteSop(cubes, out_sop);
+  return S_OK;
+}
+
+HRESULT PLMCfgFltSpace::RowSopOf(BddManager& io_mgr, size_t in_maxCubes, PLMCfgFltSop& out_sop,
+                                 const Formula& in_formula, FormulaRef in_root) const {
+  out_sop.clear();
+  std::vector<SemanticCube> cubes;
+  const HRESULT hr = ComputeRowSop(m_encoding, io_mgr, in_formula, in_root, in_maxCubes, cubes);
+  if (hr != S_OK) return hr;
+  WriteSop(cubes, out_sop);
   return S_OK;
 }

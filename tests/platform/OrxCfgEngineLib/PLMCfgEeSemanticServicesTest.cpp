@@ -61,11 +61,14 @@ TEST(PLMCfgEeSemanticServices, BudgetOverflowIsAResultAndChangesNothing) {
   EXPECT_EQ(PLMCfgEeSemanticServices::Develop(overlapping, none), E_OUTOFMEMORY);
   EXPECT_EQ(PLMCfgEeSemanticServices::Simplify(overlapping, none), E_OUTOFMEMORY);
   EXPECT_EQ(overlapping.toString().str(), overlappingBefore);
+  // The compiled form of rows that need no BDD is made without nodes; these need some.
   PLMCfgInSet dicos(PLMCfgEeModelDico::sType());
   PLMCfgBioBufferOut out;
-  MapOf m(e.clone());
+  MapOf m(overlapping.clone());
   EXPECT_EQ(PLMCfgExpressionDBDataServices::ComputeCompiledBinary(m.map, out, dicos, 1, none), E_OUTOFMEMORY);
   EXPECT_EQ(out.GetSize(), 0u);
+  MapOf rows(e.clone());
+  EXPECT_EQ(PLMCfgExpressionDBDataServices::ComputeCompiledBinary(rows.map, out, dicos, 1, none), S_OK);
   // Too many cubes for the developed form is not a failure: the factored
   // form (one cube, Color in {Red, Green}) is kept instead.
   PLMCfgEeSemanticOptions few;
