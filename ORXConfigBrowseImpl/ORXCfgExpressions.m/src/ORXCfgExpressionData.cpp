@@ -1,6 +1,8 @@
 #include "ORXCfgExpressionData.h"
 
+#include <new>
 #include <utility>
+#include <vector>
 
 #include "ORXCfgExpressionKernelServices.h"
 #include "ORXCfgFileStatics.h"
@@ -111,14 +113,17 @@ HRESULT ORXCfgExpressionData::generateCfgBinaryExprData(const PLMCfgEeExpression
   ORX_CFG_TRACE_METHOD();
   io_data.setDependenciesType(1);
 
-  const PLMCfgInString binText(expressionBin);
-  if (binText.GetLengthInChar() > 0) {
-    PLMCfgBioBuffer* pBuffer = nullptr;
-    HRESULT rc = PLMCfgConversionServices::ConvertStringToBinary(binText, pBuffer);
+  if (!expressionBin.IsEmpty()) {
+    std::vector<unsigned char> bytes;
+    HRESULT rc = PLMCfgConversionServices::DecodeBase64(expressionBin.str(), bytes);
     if (FAILED(rc)) {
-      delete pBuffer;
       ORX_CFG_TRACE_ERROR("ERROR: Failed to convert expressionBin" << expressionBin << " to PLMCfgBioBuffer.");
       return rc;
+    }
+    PLMCfgBioBuffer* pBuffer = new (std::nothrow) PLMCfgBioBuffer(bytes.data(), bytes.size());
+    if (!pBuffer) {
+      ORX_CFG_TRACE_ERROR("ERROR: Failed to convert expressionBin" << expressionBin << " to PLMCfgBioBuffer.");
+      return E_OUTOFMEMORY;
     }
     // The data owns its buffer; one it held already is replaced.
     delete io_data.m_pBinaryExpression;

@@ -41,10 +41,13 @@ HRESULT PLMCfgBinaryExprData::addInheritedEffectivityModel(PLMCfgInObject& in_ob
 HRESULT PLMCfgBinaryExprData::createVolatileCriteriaList(const PLMCfgEeExpressionContext& in_context) {
   m_pContext = &in_context;
   m_volatileCriteria.Clear();
-  std::unordered_set<const PLMCfgInObject*> seen;
   const PLMCfgInList* lists[] = {&m_criteria,        &m_criteriaRule,      &m_criteriaDefault,
                                  &m_criteriaDismissed, &m_criteriaIncompatible, &m_impactingCriteria,
                                  &m_criteriaModels,  &m_inheritedEffs,     &m_inheritedEffModels};
+  size_t count = 0;
+  for (const PLMCfgInList* list : lists) count += static_cast<size_t>(list->GetLength());
+  std::unordered_set<const PLMCfgInObject*> seen;
+  seen.reserve(count);
   for (const PLMCfgInList* list : lists) {
     for (PLMCfgInObject* object : *list) {
       if (seen.insert(object).second) {

@@ -152,7 +152,10 @@ HRESULT WriteContainer(const Container& in_container, std::vector<unsigned char>
     if (i && in_container.entries[i].domain <= in_container.entries[i - 1].domain) return E_INVALIDARG;
   }
   try {
+    size_t size = 8 + 18 * in_container.objects.size();
+    for (const Entry& entry : in_container.entries) size += 8 + entry.length;
     std::vector<unsigned char> body;
+    body.reserve(size);
     PutU32(body, static_cast<uint32_t>(in_container.objects.size()));
     for (const ObjectRef& ref : in_container.objects) {
       body.push_back(ref.kind);

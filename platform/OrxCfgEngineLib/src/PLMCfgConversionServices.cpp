@@ -1,5 +1,6 @@
 #include "PLMCfgConversionServices.h"
 
+#include <cstring>
 #include <new>
 
 #include "PLMCfgBioBuffer.h"
@@ -8,8 +9,32 @@
 
 namespace {
 
-const char kHexDigits[] = "0123456789abcdef";
-const char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr char kHexDigits[] = "0123456789abcdef";
+constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// The two hexadecimal digits of each byte.
+struct HexPairs {
+  char pair[256][2];
+  constexpr HexPairs() : pair() {
+    for (int b = 0; b < 256; ++b) {
+      pair[b][0] = kHexDigits[b >> 4];
+      pair[b][1] = kHexDigits[b & 0xF];
+    }
+  }
+};
+constexpr HexPairs kHexPairs;
+
+// The two base64 characters of each 12-bit value.
+struct Base64Pairs {
+  char pair[4096][2];
+  constexpr Base64Pairs() : pair() {
+    for (int v = 0; v < 4096; ++v) {
+      pair[v][0] = kBase64[v >> 6];
+      pair[v][1] = kBase64[v & 63];
+    }
+  }
+};
+constexpr Base64Pairs kBase64Pairs;
 
 // The value of each byte as a hexadecimal digit, -1 for a byte that is none.
 struct HexTable {
@@ -42,8 +67,8 @@ void PLMCfgConversionServices::WriteGuidText(const PLMCfgInGuid& in_guid, char (
   size_t n = 0;
   for (unsigned int i = 0; i < PLMCfgInGuid::Size; ++i) {
     if (i == 4 || i == 6 || i == 8 || i == 10) out_text[n++] = '-';
-    out_text[n++] = kHexDigits[bytes[i] >> 4];
-    out_text[n++] = kHexDigits[bytes[i] & 0xF];
+    std::memcpy(out_text + n, kHexPairs.pair[bytes[i]], 2);
+    n += 2;
   }
 }
 
@@ -83,10 +108,8 @@ void PLMCfgConversionServices::EncodeBase64(const unsigned char* in_bytes, size_
   size_t i = 0;
   for (; i + 3 <= in_count; i += 3, out += 4) {
     const unsigned v = (in_bytes[i] << 16) | (in_bytes[i + 1] << 8) | in_bytes[i + 2];
-    out[0] = kBase64[(v >> 18) & 63];
-    out[1] = kBase64[(v >> 12) & 63];
-    out[2] = kBase64[(v >> 6) & 63];
-    out[3] = kBase64[v & 63];
+    std::memcpy(out, kBase64Pairs.pair[v >> 12], 2);
+    std::memcpy(out + 2, kBase64Pairs.pair[v & 0xFFF], 2);
   }
   const size_t rest = in_count - i;
   if (rest > 0) {  // the padding '=' is already in place

@@ -50,13 +50,17 @@ private:
   // on first use), so that adding stays linear in what is walked.
   HRESULT Add(PLMCfgInList& io_list, PLMCfgInObject* in_object) {
     if (!in_object) return S_OK;
-    auto it = m_inList.find(&io_list);
-    if (it == m_inList.end())
-      it = m_inList.emplace(&io_list, std::unordered_set<const PLMCfgInObject*>(io_list.begin(), io_list.end())).first;
-    if (it->second.count(in_object)) return S_OK;
-    RETURN_IF_FAILED(io_list.PutBack(in_object));
-    it->second.insert(in_object);
-    return S_OK;
+    if (&io_list != m_lastList) {
+      auto it = m_inList.find(&io_list);
+      if (it == m_inList.end())
+        it = m_inList.emplace(&io_list, std::unordered_set<const PLMCfgInObject*>(io_list.begin(), io_list.end())).first;
+      m_lastList = &io_list;
+      m_lastSet = &it->second;
+    }
+    if (!m_lastSet->insert(in_object).second) return S_OK;
+    const HRESULT hr = io_list.PutBack(in_object);
+    if (FAILED(hr)) m_lastSet->erase(in_object);
+    return hr;
   }
   // Criteria go to list 1, or to list 6 while inside a referenced effectivity.
   HRESULT Criterion(PLMCfgInObject* in_object) {
@@ -64,8 +68,10 @@ private:
   }
   HRESULT Model(PLMCfgEeModelDico* in_model) {
     // The models of referenced effectivities are theirs, not the expression's.
-    if (m_depth > 0) return S_OK;
-    return Add(m_data.getListCriteriaEeModel(), in_model);
+    if (m_depth > 0 || in_model == m_lastModel) return S_OK;
+    RETURN_IF_FAILED(Add(m_data.getListCriteriaEeModel(), in_model));
+    m_lastModel = in_model;  // in the list from now on
+    return S_OK;
   }
 
   HRESULT MultiModel(const PLMCfgEeMultiModelExpression& in_expr) {
@@ -183,6 +189,11 @@ private:
   PLMCfgBinaryExprData& m_data;
   std::unordered_set<const PLMCfgEeEffectivity*> m_followed;
   std::unordered_map<const PLMCfgInList*, std::unordered_set<const PLMCfgInObject*>> m_inList;
+  // The list added to last and its set (the map's nodes do not move), and the
+  // model added last: most additions go to the list of the one before.
+  const PLMCfgInList* m_lastList = nullptr;
+  std::unordered_set<const PLMCfgInObject*>* m_lastSet = nullptr;
+  const PLMCfgEeModelDico* m_lastModel = nullptr;
   int m_depth = 0;  // > 0 inside the expression of a referenced effectivity
 };
 
