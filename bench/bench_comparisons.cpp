@@ -3,8 +3,9 @@
 // range and a date range, a third of the rows with one out-of-column
 // feature, on a generated model of 200 exclusive features of 6 options.
 // Pairs: related (the same rows in reverse order, one row dropped, one row
-// added) and unrelated (another random table), at 50, 200, 500 and 2 000
-// literals. Each question is measured three ways in one run:
+// added, each row split in two by its second column's options: equal, though
+// no row of the first lies within one row of the second) and unrelated
+// (another random table), at 50, 200, 500 and 2 000 literals. Each question is measured three ways in one run:
 //   Service     the service on the two compiled binaries (read, merge, build, the
 //               shortcuts and witnesses of docs/comparisons.md, else decide);
 //   ServiceSat  the same with the node budget at zero (the SAT path alone);
@@ -98,8 +99,8 @@ PLMCfgFltSop Table(size_t in_literals, unsigned in_seed) {
   return sop;
 }
 
-enum Kind { kRewritten, kDropped, kSuperset, kUnrelated };
-const char* kKindNames[] = {"rewritten", "dropped", "superset", "unrelated"};
+enum Kind { kRewritten, kDropped, kSuperset, kUnrelated, kSplit };
+const char* kKindNames[] = {"rewritten", "dropped", "superset", "unrelated", "split"};
 enum Q { kEqual, kInclude, kIntersect };
 const char* kQNames[] = {"equal", "include", "intersect"};
 
@@ -115,6 +116,14 @@ PLMCfgFltSop Other(const PLMCfgFltSop& in_a, Kind in_kind, size_t in_literals) {
       break;
     }
     case kUnrelated: b = Table(in_literals, 4242); break;
+    case kSplit:
+      b.clear();
+      for (const PLMCfgFltCube& row : in_a)
+        for (uint32_t o : row[1].options) {
+          b.push_back(row);
+          b.back()[1].options = {o};
+        }
+      break;
   }
   return b;
 }
@@ -215,7 +224,7 @@ void Read(benchmark::State& state) {
 int Register() {
   benchmark::RegisterBenchmark("Read", Read)->Arg(50)->Arg(2000)->Unit(benchmark::kMicrosecond);
   for (int q = 0; q < 3; ++q)
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < 5; ++k) {
       const std::string name = std::string(kQNames[q]) + "/" + kKindNames[k];
       auto args = [](benchmark::internal::Benchmark* b) {
         for (int n : {50, 200, 500, 2000}) b->Arg(n);

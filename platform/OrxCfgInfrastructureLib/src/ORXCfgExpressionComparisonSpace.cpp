@@ -588,6 +588,7 @@ private:
     std::vector<std::pair<size_t, size_t>>& onD = m_onD;  // per alive cube: its literals on d
     std::vector<PLMCfgFltValue>& cands = m_cands;
     for (uint32_t d = 0; d < m_crit.size() && !alive.empty(); ++d) {
+      m_used += alive.size();  // each standing cube is visited on every criterion
       if (m_used > m_work) return false;
       fixed.clear();
       while (bc < in_base.size() && in_base[bc].d < d) ++bc;
@@ -669,7 +670,7 @@ private:
   const PLMCfgFltDecisionSpace& m_space;
   const std::vector<PLMCfgFltCriterion>& m_crit;
   const bool m_free;
-  const size_t m_work;   // literal readings and cube pairs allowed
+  const size_t m_work;   // literal readings, cube visits and cube pairs allowed
   size_t m_used = 0;
   PLMCfgFltPoint m_default;  // a value of every criterion
   PLMCfgFltPoint m_point;
@@ -727,9 +728,10 @@ HRESULT MergeSides(PLMCfgFltDecisionSpace& io_space, const CompiledSide& in_a, c
 
 // Cube pairs the shortcuts may look at in one question; beyond, the question is decided.
 constexpr size_t kShortcutWork = size_t(1) << 18;
-// Literal readings the witness search may make in one question: a base and
-// a share of the literals of both sides; beyond, the question is decided.
-constexpr size_t kWitnessWork = 512, kWitnessWorkPerLiteral = 4;
+// Literal readings and cube visits the witness search may make in one
+// question: a base and a share of the literals of both sides; beyond, the
+// question is decided.
+constexpr size_t kWitnessWork = 256, kWitnessWorkPerLiteral = 2;
 
 }  // namespace
 

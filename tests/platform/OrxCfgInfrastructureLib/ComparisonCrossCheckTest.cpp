@@ -223,7 +223,8 @@ TEST(ComparisonCrossCheck, EveryFormModeAndViewEqualsEnumerationOnBothPaths) {
 
 // Larger sums of products than enumeration can afford, in pairs the
 // shortcuts answer (cubes reordered, dropped, added, options listed in
-// another order) and pairs they mostly leave open: the services answer
+// another order) and pairs they mostly leave open (cubes split in two,
+// another function): the services answer
 // what the engine's decision answers on the same two functions.
 TEST(ComparisonCrossCheck, ShortcutsAnswerAsTheDecisionOnLargerPairs) {
   std::mt19937 rng(4242);
@@ -254,6 +255,24 @@ TEST(ComparisonCrossCheck, ShortcutsAnswerAsTheDecisionOnLargerPairs) {
     std::vector<uint32_t> permB{0, 1, 2};
     if (round % 4 != 3) {
       std::shuffle(sb.begin(), sb.end(), rng);
+      if (round % 8 == 4) {  // each cube split in two by a literal of several options: equal, no cube within one
+        PLMCfgFltSop split;
+        for (const PLMCfgFltCube& cube : sb) {
+          auto at = std::find_if(cube.begin(), cube.end(), [](const PLMCfgFltLiteral& l) { return l.options.size() > 1; });
+          if (at == cube.end()) {
+            split.push_back(cube);
+            continue;
+          }
+          const size_t half = at->options.size() / 2;
+          for (int part = 0; part < 2; ++part) {
+            split.push_back(cube);
+            std::vector<uint32_t>& opts = split.back()[static_cast<size_t>(at - cube.begin())].options;
+            opts = part == 0 ? std::vector<uint32_t>(opts.begin(), opts.begin() + static_cast<long>(half))
+                             : std::vector<uint32_t>(opts.begin() + static_cast<long>(half), opts.end());
+          }
+        }
+        sb = split;
+      }
       if (round % 4 == 1) sb.erase(sb.begin() + static_cast<long>(rng() % sb.size()));
       if (round % 4 == 2) sb.push_back(sopOf(1)[0]);
       if (round % 2 == 0) {  // A's options in another order on side b
