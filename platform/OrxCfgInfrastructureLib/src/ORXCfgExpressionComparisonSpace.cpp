@@ -398,7 +398,9 @@ public:
   bool Outside(const Side& in_x, PLMCfgFltFunction in_fx, const Side& in_y, PLMCfgFltFunction in_fy) {
     if (in_x.empty()) return false;
     static const Side kFalse(1);  // one entry without cubes
+    size_t failed = 0;
     for (const Entry& target : in_y.empty() ? kFalse : in_y) {
+      if (m_used > m_work || failed >= kMaxFailures) return false;
       // Cubes that the target holds as they stand give no witness: tried last.
       std::vector<uint64_t> held;
       for (const Cube& c : target) held.push_back(Digest(c));
@@ -408,8 +410,9 @@ public:
         (std::binary_search(held.begin(), held.end(), Digest(c)) ? last : order).push_back(&c);
       order.insert(order.end(), last.begin(), last.end());
       for (const Cube* base : order) {
-        if (m_used > m_work) return false;
+        if (m_used > m_work || failed >= kMaxFailures) return false;
         if (TryOutside(*base, target) && Check(in_fx, true) && Check(in_fy, false)) return true;
+        ++failed;
       }
     }
     return false;
@@ -442,6 +445,11 @@ public:
 
 private:
   static constexpr uint32_t kMaxCandidates = 64;  // values tried per criterion
+  // Attempts at a point outside a side that may fail in one search: such a
+  // witness mostly comes from the first cubes tried (those the other side
+  // does not hold as they stand), and where those fail, the others mostly
+  // fail alike (cubes covered by several of the other side's together).
+  static constexpr size_t kMaxFailures = 2;
 
   static uint64_t Digest(const Cube& in_cube) {
     uint64_t h = 14695981039346656037ull;
