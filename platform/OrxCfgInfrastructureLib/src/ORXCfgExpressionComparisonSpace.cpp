@@ -303,22 +303,26 @@ uint64_t CubeDigest(const PLMCfgFltCube& in_cube) {
 
 // Every cube of b lies within some cube of a, within io_work cube pairs: a
 // cube of a with the same digest is tried first (rewritten sums of products
-// mostly share cubes), then every cube of a.
+// mostly share cubes), then every cube of a from the one the previous cube
+// of b lay within (cubes cut from one cube mostly come together).
 bool SopWithin(const PLMCfgFltSop& in_b, const PLMCfgFltSop& in_a, const std::vector<PLMCfgFltCriterion>& in_crit,
                size_t& io_work) {
   std::vector<std::pair<uint64_t, size_t>> byDigest;
   byDigest.reserve(in_a.size());
   for (size_t i = 0; i < in_a.size(); ++i) byDigest.emplace_back(CubeDigest(in_a[i]), i);
   std::sort(byDigest.begin(), byDigest.end());
+  size_t last = 0;  // the cube of a the previous cube of b lay within
   for (const PLMCfgFltCube& cb : in_b) {
     bool found = false;
     const uint64_t d = CubeDigest(cb);
     auto it = std::lower_bound(byDigest.begin(), byDigest.end(), std::make_pair(d, size_t(0)));
-    for (; it != byDigest.end() && it->first == d && !found; ++it) found = CubeWithin(cb, in_a[it->second], in_crit);
+    for (; it != byDigest.end() && it->first == d && !found; ++it)
+      if (CubeWithin(cb, in_a[it->second], in_crit)) found = true, last = it->second;
     for (size_t n = 0; n < in_a.size() && !found; ++n) {
       if (io_work == 0) return false;
       --io_work;
-      found = CubeWithin(cb, in_a[n], in_crit);
+      const size_t at = (last + n) % in_a.size();
+      if (CubeWithin(cb, in_a[at], in_crit)) found = true, last = at;
     }
     if (!found) return false;
   }
