@@ -53,6 +53,15 @@ HRESULT ComputeSemanticSop(const Encoding& in_encoding, BddManager& inout_mgr, B
 HRESULT ComputeRowSop(const Encoding& in_encoding, BddManager& inout_mgr, const Formula& in_formula,
                       FormulaRef in_root, size_t in_maxCubes, std::vector<SemanticCube>& out_cubes);
 
+// Merging tries a group only where two cubes differ on it alone, found pair
+// by pair while there are at most this many cubes; beyond, every group some
+// cube constrains is tried. The cubes and their order do not depend on it:
+// ComputeRowSop as above with another bound (0: every group, always).
+constexpr size_t kPairwiseMergeLimit = 64;
+HRESULT ComputeRowSop(const Encoding& in_encoding, BddManager& inout_mgr, const Formula& in_formula,
+                      FormulaRef in_root, size_t in_maxCubes, std::vector<SemanticCube>& out_cubes,
+                      size_t in_pairwiseLimit);
+
 // The rows of in_root when ComputeRowSop can read them, else the semantic
 // sum of products of f, which must be in_root's BDD.
 HRESULT ComputeSemanticSop(const Encoding& in_encoding, BddManager& inout_mgr, BddRef f, const Formula& in_formula,

@@ -230,8 +230,8 @@ struct GroupCube {
   uint64_t groups = 0;  // bit g % 64 for each group g constrained: a quick test of containment
 
   void Seal() {
-    std::sort(entries.begin(), entries.end(),
-              [](const GroupEntry& x, const GroupEntry& y) { return x.group < y.group; });
+    auto byGroup = [](const GroupEntry& x, const GroupEntry& y) { return x.group < y.group; };
+    if (!std::is_sorted(entries.begin(), entries.end(), byGroup)) std::sort(entries.begin(), entries.end(), byGroup);
     sum = 0;
     groups = 0;
     for (const GroupEntry& e : entries) {
@@ -389,6 +389,50 @@ bool MergeOnGroup(std::vector<GroupCube>& cubes, uint32_t g, uint32_t valueCount
   return true;
 }
 
+// The one group on which a and b differ (UINT32_MAX when they are equal);
+// false when they differ on more than one.
+bool DifferOnOne(const GroupCube& a, const GroupCube& b, uint32_t& out_g) {
+  const size_t na = a.entries.size(), nb = b.entries.size();
+  if (na > nb + 1 || nb > na + 1) return false;
+  out_g = UINT32_MAX;
+  size_t i = 0, j = 0;
+  while (i < na || j < nb) {
+    uint32_t g;
+    if (j == nb || (i < na && a.entries[i].group < b.entries[j].group)) {
+      g = a.entries[i++].group;
+    } else if (i == na || b.entries[j].group < a.entries[i].group) {
+      g = b.entries[j++].group;
+    } else {
+      const GroupEntry& x = a.entries[i++];
+      const GroupEntry& y = b.entries[j++];
+      if (x.hash == y.hash && x.values == y.values) continue;
+      g = x.group;
+    }
+    if (out_g != UINT32_MAX) return false;
+    out_g = g;
+  }
+  return true;
+}
+
+// The groups on which some two cubes differ alone, sorted; out_all when two
+// cubes are equal (they merge on any group).
+void MergeCandidates(const std::vector<GroupCube>& cubes, std::vector<uint32_t>& out, bool& out_all) {
+  out.clear();
+  out_all = false;
+  for (size_t i = 0; i < cubes.size(); ++i)
+    for (size_t j = i + 1; j < cubes.size(); ++j) {
+      uint32_t g = 0;
+      if (!DifferOnOne(cubes[i], cubes[j], g)) continue;
+      if (g == UINT32_MAX) {
+        out_all = true;
+        return;
+      }
+      out.push_back(g);
+    }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
 // Group of each variable of the encoding.
 std::vector<uint32_t> GroupOfVar(const Encoding& enc) {
   const std::vector<EncodingGroup>& groups = enc.Groups();
@@ -419,19 +463,38 @@ HRESULT GroupCubeOf(const Encoding& enc, const std::vector<uint32_t>& groupOfVar
 
 // Merges cubes that differ on one group and drops contained ones until
 // nothing changes, then writes them as semantic cubes.
-void GroupAndWrite(const Encoding& enc, std::vector<GroupCube>& cubes, std::vector<SemanticCube>& out_cubes) {
+void GroupAndWrite(const Encoding& enc, std::vector<GroupCube>& cubes, std::vector<SemanticCube>& out_cubes,
+                   size_t in_pairwiseLimit = kPairwiseMergeLimit) {
   const std::vector<EncodingGroup>& groups = enc.Groups();
   for (bool changed = true; changed;) {
     changed = false;
-    // Only groups some cube constrains can merge anything: cubes equal on
-    // every group are already one (the cubes are distinct, and merging
-    // keeps them so).
-    std::vector<uint32_t> present;
-    for (const GroupCube& gc : cubes)
-      for (const GroupEntry& e : gc.entries) present.push_back(e.group);
-    std::sort(present.begin(), present.end());
-    present.erase(std::unique(present.begin(), present.end()), present.end());
-    for (uint32_t gi : present) changed = MergeOnGroup(cubes, gi, groups[gi].valueCount) || changed;
+    // A pass on group g merges only cubes that differ on g alone (or are
+    // equal). With few cubes those groups are found pair by pair and only
+    // they are tried, in order, found again after each merge; a merge never
+    // makes two cubes equal (merged cubes keep their distinct entries
+    // outside g), so equal cubes are known at the start of the round.
+    // Otherwise every group some cube constrains is tried: cubes equal on
+    // every group are already one.
+    std::vector<uint32_t> candidates;
+    bool all = cubes.size() > in_pairwiseLimit;
+    if (!all) MergeCandidates(cubes, candidates, all);
+    if (all) {
+      std::vector<uint32_t> present;
+      for (const GroupCube& gc : cubes)
+        for (const GroupEntry& e : gc.entries) present.push_back(e.group);
+      std::sort(present.begin(), present.end());
+      present.erase(std::unique(present.begin(), present.end()), present.end());
+      for (uint32_t gi : present) changed = MergeOnGroup(cubes, gi, groups[gi].valueCount) || changed;
+    } else {
+      for (size_t k = 0; k < candidates.size(); ++k) {
+        const uint32_t gi = candidates[k];
+        if (!MergeOnGroup(cubes, gi, groups[gi].valueCount)) continue;
+        changed = true;
+        bool equal = false;
+        MergeCandidates(cubes, candidates, equal);
+        k = static_cast<size_t>(std::upper_bound(candidates.begin(), candidates.end(), gi) - candidates.begin()) - 1;
+      }
+    }
     // Drop a cube that another one contains (the first of equal ones
     // stays); quadratic in cubes, so only on covers of moderate size.
     if (cubes.size() > kSubsumptionLimit) continue;
@@ -450,8 +513,27 @@ void GroupAndWrite(const Encoding& enc, std::vector<GroupCube>& cubes, std::vect
   for (const GroupCube& gc : cubes) {
     SemanticCube sc;
     sc.reserve(gc.entries.size());
-    for (const GroupEntry& e : gc.entries)
-      sc.push_back(enc.GroupLiteral(groups[e.group], Unpack(e.values, groups[e.group].valueCount)));
+    for (const GroupEntry& e : gc.entries) {
+      const EncodingGroup& g = groups[e.group];
+      const DomainKind kind = enc.Desc(g.domain).kind;
+      if (g.optionBit) {  // as GroupLiteral reads them, without unpacking
+        DomainLiteral lit;
+        lit.domain = g.domain;
+        lit.kind = LiteralKind::kOptionBit;
+        lit.option = g.option;
+        lit.positive = (e.values[0] >> 1) & 1;
+        sc.push_back(std::move(lit));
+      } else if (kind == DomainKind::kExclusiveFeature || kind == DomainKind::kFeature) {
+        DomainLiteral lit;
+        lit.domain = g.domain;
+        lit.kind = LiteralKind::kOptionIn;
+        for (uint32_t o = 0; o < g.valueCount; ++o)
+          if ((e.values[o / 8] >> (o % 8)) & 1) lit.options.push_back(o);
+        sc.push_back(std::move(lit));
+      } else {
+        sc.push_back(enc.GroupLiteral(g, Unpack(e.values, g.valueCount)));
+      }
+    }
     out_cubes.push_back(std::move(sc));
   }
 }
@@ -472,6 +554,7 @@ public:
     const std::vector<EncodingGroup>& groups = enc.Groups();
     m_firstGroup.assign(enc.DomainCount(), 0);
     for (uint32_t gi = groups.size(); gi-- > 0;) m_firstGroup[groups[gi].domain] = gi;
+    m_setOf.assign(f.Size(), kNoSet);
   }
 
   // The disjuncts of in_root (nested Ors flattened; FALSE ones left out),
@@ -534,9 +617,10 @@ public:
 private:
   // The operands of nested in_op nodes below n, in order; constants that
   // do not change in_op's result left out.
-  void Flatten(FormulaRef n, FormulaOp in_op, std::vector<FormulaRef>& out) const {
+  void Flatten(FormulaRef n, FormulaOp in_op, std::vector<FormulaRef>& out) {
     const FormulaOp neutral = in_op == FormulaOp::kAnd ? FormulaOp::kTrue : FormulaOp::kFalse;
-    std::vector<FormulaRef> stack{n};
+    std::vector<FormulaRef>& stack = m_flatten;
+    stack.assign(1, n);
     while (!stack.empty()) {
       FormulaRef x = stack.back();
       stack.pop_back();
@@ -555,7 +639,8 @@ private:
   // out_mixed alone set: the one factor on several groups, an Or. The other
   // factors' nodes go to out_others when given.
   HRESULT Product(FormulaRef n, GroupCube& io_row, FormulaRef& out_mixed, std::vector<FormulaRef>* out_others) {
-    std::vector<FormulaRef> factors;
+    std::vector<FormulaRef>& factors = m_factors;
+    factors.clear();
     Flatten(n, FormulaOp::kAnd, factors);
     out_mixed = kInvalidFormula;
     for (FormulaRef x : factors) {
@@ -582,32 +667,38 @@ private:
   // Factors on one group intersected, entries sorted; false when a group
   // is left without a value.
   bool Normalise(GroupCube& io_row) const {
-    std::sort(io_row.entries.begin(), io_row.entries.end(),
-              [](const GroupEntry& x, const GroupEntry& y) { return x.group < y.group; });
-    std::vector<GroupEntry> kept;
-    for (GroupEntry& e : io_row.entries) {
-      if (!kept.empty() && kept.back().group == e.group) {
-        std::string& v = kept.back().values;
-        for (size_t k = 0; k < v.size(); ++k) v[k] = char(v[k] & e.values[k]);
+    std::vector<GroupEntry>& entries = io_row.entries;
+    auto byGroup = [](const GroupEntry& x, const GroupEntry& y) { return x.group < y.group; };
+    if (!std::is_sorted(entries.begin(), entries.end(), byGroup)) std::sort(entries.begin(), entries.end(), byGroup);
+    size_t kept = 0;  // entries[0, kept): one per group, in place
+    for (size_t i = 0; i < entries.size(); ++i) {
+      if (kept && entries[kept - 1].group == entries[i].group) {
+        std::string& v = entries[kept - 1].values;
+        for (size_t k = 0; k < v.size(); ++k) v[k] = char(v[k] & entries[i].values[k]);
         continue;
       }
-      kept.push_back(std::move(e));
+      if (kept != i) entries[kept] = std::move(entries[i]);
+      ++kept;
     }
-    for (GroupEntry& e : kept) {
+    entries.resize(kept);
+    for (GroupEntry& e : entries) {
       if (IsEmpty(e.values)) return false;
       e.hash = EntryHash(e.group, e.values);
     }
-    io_row.entries.swap(kept);
     io_row.Seal();
     return true;
   }
 
   // The group set of n, memoised; children first, on an explicit stack.
   HRESULT SetOf(FormulaRef in_n, const GroupSet*& out) {
+    if (Known(in_n)) {  // a factor of a disjunct already read
+      out = &Set(in_n);
+      return S_OK;
+    }
     std::vector<std::pair<FormulaRef, bool>> stack{{in_n, false}};
     while (!stack.empty()) {
       auto [n, expanded] = stack.back();
-      if (m_sets.count(n)) {
+      if (Known(n)) {
         stack.pop_back();
         continue;
       }
@@ -616,18 +707,22 @@ private:
       if (inner && !expanded) {
         stack.back().second = true;
         for (FormulaRef c : m_f.Children(n))
-          if (!m_sets.count(c)) stack.push_back({c, false});
+          if (!Known(c)) stack.push_back({c, false});
         continue;
       }
       stack.pop_back();
       GroupSet s;
       HRESULT hr = Combine(n, s);
       if (FAILED(hr)) return hr;
-      m_sets.emplace(n, std::move(s));
+      m_setOf[n] = static_cast<uint32_t>(m_sets.size());
+      m_sets.push_back(std::move(s));
     }
-    out = &m_sets.at(in_n);
+    out = &Set(in_n);
     return S_OK;
   }
+
+  bool Known(FormulaRef n) const { return m_setOf[n] != kNoSet; }
+  const GroupSet& Set(FormulaRef n) const { return m_sets[m_setOf[n]]; }
 
   HRESULT Combine(FormulaRef n, GroupSet& out) {
     switch (m_f.Op(n)) {
@@ -635,7 +730,7 @@ private:
       case FormulaOp::kTrue: out.state = GroupSet::kTrue; return S_OK;
       case FormulaOp::kAtom: return AtomSet(m_f.AtomOf(n), out);
       case FormulaOp::kNot: {
-        const GroupSet& c = m_sets.at(m_f.Children(n)[0]);
+        const GroupSet& c = Set(m_f.Children(n)[0]);
         out = c;
         if (c.state == GroupSet::kFalse) out.state = GroupSet::kTrue;
         else if (c.state == GroupSet::kTrue) out.state = GroupSet::kFalse;
@@ -650,7 +745,7 @@ private:
         const bool conj = m_f.Op(n) == FormulaOp::kAnd;
         out.state = conj ? GroupSet::kTrue : GroupSet::kFalse;  // the neutral element
         for (FormulaRef k : m_f.Children(n)) {
-          const GroupSet& c = m_sets.at(k);
+          const GroupSet& c = Set(k);
           if (c.state == GroupSet::kMixed) {
             out.state = GroupSet::kMixed;
             return S_OK;
@@ -703,21 +798,28 @@ private:
       case AtomKind::kOption:
       case AtomKind::kOptionSet: {
         if (desc.kind != DomainKind::kExclusiveFeature && desc.kind != DomainKind::kFeature) return S_OK;
-        std::vector<uint32_t> opts =
-            in_atom.kind == AtomKind::kOption ? std::vector<uint32_t>{in_atom.option} : in_atom.options;
-        std::sort(opts.begin(), opts.end());
-        opts.erase(std::unique(opts.begin(), opts.end()), opts.end());
-        if (!opts.empty() && opts.back() >= desc.size) return S_OK;
+        // The options, sorted and without repeats: one option read as it is.
+        const uint32_t* first = &in_atom.option;
+        size_t count = 1;
+        std::vector<uint32_t> opts;
+        if (in_atom.kind == AtomKind::kOptionSet) {
+          opts = in_atom.options;
+          std::sort(opts.begin(), opts.end());
+          opts.erase(std::unique(opts.begin(), opts.end()), opts.end());
+          first = opts.data();
+          count = opts.size();
+        }
+        if (count && first[count - 1] >= desc.size) return S_OK;
         if (g.optionBit) {
-          if (opts.size() > 1) return S_OK;  // several bits
-          if (!opts.empty()) {
-            out.group = m_firstGroup[d] + opts[0];
+          if (count > 1) return S_OK;  // several bits
+          if (count) {
+            out.group = m_firstGroup[d] + first[0];
             set(1);
           }
           break;
         }
         out.group = m_firstGroup[d];
-        for (uint32_t o : opts) set(o);
+        for (size_t i = 0; i < count; ++i) set(first[i]);
         break;
       }
       case AtomKind::kRange: {
@@ -774,7 +876,11 @@ private:
   const Encoding& m_enc;
   const Formula& m_f;
   std::vector<uint32_t> m_firstGroup;  // of each domain
-  std::unordered_map<FormulaRef, GroupSet> m_sets;
+  // The group set of each formula node read, by node (kNoSet: not read).
+  static constexpr uint32_t kNoSet = UINT32_MAX;
+  std::vector<uint32_t> m_setOf;
+  std::vector<GroupSet> m_sets;
+  std::vector<FormulaRef> m_flatten, m_factors;  // scratch of Flatten and Product
 };
 
 // The rows of in_root as its cover: S_FALSE when they cannot be (not rows,
@@ -889,6 +995,11 @@ HRESULT ComputeSemanticSop(const Encoding& in_encoding, BddManager& mgr, BddRef 
 
 HRESULT ComputeRowSop(const Encoding& in_encoding, BddManager& mgr, const Formula& in_formula, FormulaRef in_root,
                       size_t in_maxCubes, std::vector<SemanticCube>& out_cubes) {
+  return ComputeRowSop(in_encoding, mgr, in_formula, in_root, in_maxCubes, out_cubes, kPairwiseMergeLimit);
+}
+
+HRESULT ComputeRowSop(const Encoding& in_encoding, BddManager& mgr, const Formula& in_formula, FormulaRef in_root,
+                      size_t in_maxCubes, std::vector<SemanticCube>& out_cubes, size_t in_pairwiseLimit) {
   out_cubes.clear();
   if (!in_formula.IsValid(in_root)) return E_INVALIDARG;
   NoCollection pause(mgr);  // the overlapping rows' BDDs are kept across operations
@@ -896,7 +1007,7 @@ HRESULT ComputeRowSop(const Encoding& in_encoding, BddManager& mgr, const Formul
     std::vector<GroupCube> cubes;
     HRESULT hr = RowCover(in_encoding, mgr, in_formula, in_root, in_maxCubes, cubes);
     if (hr != S_OK) return hr;
-    GroupAndWrite(in_encoding, cubes, out_cubes);
+    GroupAndWrite(in_encoding, cubes, out_cubes, in_pairwiseLimit);
     return S_OK;
   } catch (const std::bad_alloc&) {
     out_cubes.clear();

@@ -2,6 +2,8 @@
 // the interval contract, and covers read from a formula's own rows.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "PLMCfgCoreFormula.h"
 #include "PLMCfgCoreIsop.h"
 
@@ -216,4 +218,87 @@ TEST(PLMCfgCoreIsop, RunsOnACollectingManager) {
   EXPECT_EQ(f, cover);
   EXPECT_TRUE(mgr.AutoCollect());
   mgr.Unprotect(f);
+}
+
+// Merging with the groups found pair by pair gives the cubes, in the order,
+// that trying every group on each pass gives; on random rows, many of them
+// one factor away from an earlier row so that merges happen in chains.
+TEST(PLMCfgCoreIsop, PairwiseMergeGivesTheCubesOfEveryGroupTried) {
+  Encoding enc;
+  ASSERT_EQ(S_OK, Encoding::Build({DomainDesc::ExclusiveFeature(4), DomainDesc::Feature(3),
+                                   DomainDesc::Ordered({10, 20, 30}), DomainDesc::Tree({-1, 0, 0, 2})},
+                                  ValidityMode::kValid, enc));
+  auto same = [](const DomainLiteral& a, const DomainLiteral& b) {
+    return a.kind == b.kind && a.domain == b.domain && a.options == b.options && a.option == b.option &&
+           a.positive == b.positive && a.ranges == b.ranges && a.items == b.items;
+  };
+  std::mt19937 rng(20);
+  size_t merged = 0;
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    Formula f;
+    auto factor = [&](uint32_t d) {
+      switch (d) {
+        case 0: {
+          std::vector<uint32_t> opts;
+          for (uint32_t o = 0; o < 4; ++o)
+            if (rng() % 2) opts.push_back(o);
+          if (opts.empty()) opts.push_back(rng() % 4);
+          return f.AddAtom(Atom::OptionSet(0, opts));
+        }
+        case 1: {
+          FormulaRef a = f.AddAtom(Atom::Option(1, rng() % 3));
+          return rng() % 2 ? a : f.Not(a);
+        }
+        case 2: {
+          // Ranges on the boundaries 10, 20, 30, so that they read on their group.
+          const int64_t bounds[] = {10, 20, 30};
+          const uint32_t i = rng() % 4;
+          ValueRange r;
+          r.from = i == 0 ? kNoLowerBound : bounds[i - 1];
+          if (i < 3 && rng() % 2) r.to = bounds[i + rng() % (3 - i)] - 1;
+          return f.AddAtom(Atom::Range(2, r));
+        }
+        default: return f.AddAtom(Atom::Tree(3, rng() % 4, rng() % 2 != 0));
+      }
+    };
+    std::vector<std::vector<FormulaRef>> rows;  // one factor per domain, or none
+    const size_t count = 2 + rng() % 12;
+    for (size_t i = 0; i < count; ++i) {
+      std::vector<FormulaRef> row(4, kInvalidFormula);
+      if (!rows.empty() && rng() % 3 != 0) {
+        row = rows[rng() % rows.size()];
+        const uint32_t d = rng() % 4;
+        row[d] = rng() % 4 ? factor(d) : kInvalidFormula;
+      } else {
+        for (uint32_t d = 0; d < 4; ++d)
+          if (rng() % 2) row[d] = factor(d);
+      }
+      rows.push_back(row);
+    }
+    std::vector<FormulaRef> products;
+    for (const auto& row : rows) {
+      std::vector<FormulaRef> kept;
+      for (FormulaRef x : row)
+        if (x != kInvalidFormula) kept.push_back(x);
+      products.push_back(f.And(kept));
+    }
+    const FormulaRef root = f.Or(products);
+    BddManager mgr(enc.VarCount());
+    std::vector<SemanticCube> pairwise, every;
+    ASSERT_EQ(S_OK, ComputeRowSop(enc, mgr, f, root, kDefaultMaxCubes, pairwise));
+    ASSERT_EQ(S_OK, ComputeRowSop(enc, mgr, f, root, kDefaultMaxCubes, every, 0));
+    ASSERT_EQ(every.size(), pairwise.size());
+    for (size_t c = 0; c < every.size(); ++c) {
+      ASSERT_EQ(every[c].size(), pairwise[c].size());
+      for (size_t l = 0; l < every[c].size(); ++l) EXPECT_TRUE(same(every[c][l], pairwise[c][l])) << c << " " << l;
+    }
+    if (every.size() < rows.size()) ++merged;
+    BddRef b, back;
+    ASSERT_EQ(S_OK, FormulaToBdd(enc, mgr, f, root, b));
+    Formula g;
+    ASSERT_EQ(S_OK, FormulaToBdd(enc, mgr, g, FormulaOf(g, pairwise), back));
+    EXPECT_EQ(b, back);
+  }
+  EXPECT_GT(merged, 100u);  // the cases do merge
 }
