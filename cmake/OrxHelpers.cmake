@@ -15,6 +15,9 @@ function(orx_library_package target headers_dir)
   file(GLOB headers CONFIGURE_DEPENDS ${headers_dir}/*.h)
   target_sources(${target} PUBLIC FILE_SET HEADERS BASE_DIRS ${headers_dir} FILES ${headers})
   target_compile_features(${target} PUBLIC cxx_std_17)
+  # Calls between functions of one library bind inside it (no PLT, and the
+  # compiler may inline them): nothing interposes the package's own symbols.
+  target_compile_options(${target} PRIVATE -fno-semantic-interposition)
   set_target_properties(${target} PROPERTIES
     VERSION ${PROJECT_VERSION}
     SOVERSION ${ORX_SOVERSION}

@@ -153,6 +153,7 @@ public:
   int getChildCount() const override { return static_cast<int>(m_children.size()); }
   PLMCfgEeNode* getChild(int in_index) const override;
   HRESULT addChild(const PLMCfgEeNodeRef& in_child);
+  HRESULT addChild(PLMCfgEeNodeRef&& io_child);  // takes the handle, leaving io_child null
   const std::vector<PLMCfgEeNodeRef>& getChildren() const { return m_children; }
   PLMCfgInString toString() const override;  // "(a AND b ...)"; "TRUE" when empty
 
@@ -174,6 +175,7 @@ public:
   int getChildCount() const override { return static_cast<int>(m_children.size()); }
   PLMCfgEeNode* getChild(int in_index) const override;
   HRESULT addChild(const PLMCfgEeNodeRef& in_child);
+  HRESULT addChild(PLMCfgEeNodeRef&& io_child);  // takes the handle, leaving io_child null
   const std::vector<PLMCfgEeNodeRef>& getChildren() const { return m_children; }
   PLMCfgInString toString() const override;  // "(a OR b ...)"; "FALSE" when empty
 

@@ -247,6 +247,11 @@ HRESULT PLMCfgEeAnd::addChild(const PLMCfgEeNodeRef& in_child) {
   m_children.push_back(in_child);
   return S_OK;
 }
+HRESULT PLMCfgEeAnd::addChild(PLMCfgEeNodeRef&& io_child) {
+  if (!io_child) return E_INVALIDARG;
+  m_children.push_back(std::move(io_child));
+  return S_OK;
+}
 PLMCfgInString PLMCfgEeAnd::toString() const { return TreeText(*this); }
 
 PLMCfgEeOr::PLMCfgEeOr(const PLMCfgEeNodeRef& in_a, const PLMCfgEeNodeRef& in_b) {
@@ -262,6 +267,11 @@ PLMCfgEeNode* PLMCfgEeOr::getChild(int in_index) const {
 HRESULT PLMCfgEeOr::addChild(const PLMCfgEeNodeRef& in_child) {
   if (!in_child) return E_INVALIDARG;
   m_children.push_back(in_child);
+  return S_OK;
+}
+HRESULT PLMCfgEeOr::addChild(PLMCfgEeNodeRef&& io_child) {
+  if (!io_child) return E_INVALIDARG;
+  m_children.push_back(std::move(io_child));
   return S_OK;
 }
 PLMCfgInString PLMCfgEeOr::toString() const { return TreeText(*this); }

@@ -97,14 +97,14 @@ inline bool Check(ORXCfgXMLSaxReader& io_reader, const char* in_element,
   return true;
 }
 
-inline bool BadValue(ORXCfgXMLSaxReader& io_reader, const char* in_element, const char* in_attribute,
+[[gnu::cold]] inline bool BadValue(ORXCfgXMLSaxReader& io_reader, const char* in_element, const char* in_attribute,
                      const std::string& in_value, const std::string& in_why = std::string()) {
   io_reader.Fail(ORXCfgXMLStatus_Invalid, "bad value " + Quote(in_value) + " of attribute " + Quote(in_attribute) +
                                               " on " + Quote(in_element) + (in_why.empty() ? "" : ": " + in_why));
   return false;
 }
 
-inline bool UnknownElement(ORXCfgXMLSaxReader& io_reader, const char* in_element, const char* in_parent) {
+[[gnu::cold]] inline bool UnknownElement(ORXCfgXMLSaxReader& io_reader, const char* in_element, const char* in_parent) {
   io_reader.Fail(ORXCfgXMLStatus_Invalid,
                  in_parent ? "unknown element " + Quote(in_element) + " in " + Quote(in_parent)
                            : "unknown root element " + Quote(in_element));

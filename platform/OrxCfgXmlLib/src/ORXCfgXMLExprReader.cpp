@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "ORXCfgXMLElementCheck.h"
@@ -227,18 +228,18 @@ private:
         } else if (f.tag == Tag_AND) {
           auto* a = new PLMCfgEeAnd();
           node = PLMCfgEeNodeRef(a);
-          for (const auto& c : f.nodes) a->addChild(c);
+          for (auto& c : f.nodes) a->addChild(std::move(c));
         } else {
           auto* o = new PLMCfgEeOr();
           node = PLMCfgEeNodeRef(o);
-          for (const auto& c : f.nodes) o->addChild(c);
+          for (auto& c : f.nodes) o->addChild(std::move(c));
         }
-        parent.nodes.push_back(node);
+        parent.nodes.push_back(std::move(node));
         return true;
       }
       case Constant:
       case NamedRef:
-        parent.nodes.push_back(f.nodes[0]);
+        parent.nodes.push_back(std::move(f.nodes[0]));
         return true;
       case FeatureElem: {
         if (!f.hasOption) return Fail(r, "\"Feature\" " + Quote(f.feature->getName().str()) + " must hold one option");
@@ -256,10 +257,10 @@ private:
           m_filter->addEvolutionValue(f.nodes[0]);
           return true;
         }
-        parent.nodes.push_back(f.nodes[0]);
+        parent.nodes.push_back(std::move(f.nodes[0]));
         return true;
       case Value:
-        parent.nodes.push_back(f.nodes[0]);
+        parent.nodes.push_back(std::move(f.nodes[0]));
         return true;
       case OptionElem:
         return true;
@@ -268,11 +269,11 @@ private:
     }
   }
 
-  bool Fail(ORXCfgXMLSaxReader& r, const std::string& in_message) {
+  [[gnu::cold]] bool Fail(ORXCfgXMLSaxReader& r, const std::string& in_message) {
     r.Fail(ORXCfgXMLStatus_Invalid, in_message);
     return false;
   }
-  bool Unresolved(ORXCfgXMLSaxReader& r, const std::string& in_message) {
+  [[gnu::cold]] bool Unresolved(ORXCfgXMLSaxReader& r, const std::string& in_message) {
     r.Fail(ORXCfgXMLStatus_Unresolved, in_message);
     return false;
   }

@@ -264,6 +264,8 @@ void XMLCALL OnEnd(void* userData, const XML_Char* name) {
 }
 
 void XMLCALL OnText(void* userData, const XML_Char* s, int len) {
+  // Half the pieces of an indented text are a line end alone.
+  if (len == 1 && s[0] == '\n') return;
   ORXCfgXMLSaxReader::Impl* impl = ImplOf(userData);
   if (impl->stopped) return;
   // The four white-space bytes as bits of one mask, tested per byte; runs of
@@ -271,9 +273,16 @@ void XMLCALL OnText(void* userData, const XML_Char* s, int len) {
   constexpr unsigned long long kSpaces = 1ull << ' ' | 1ull << '\t' | 1ull << '\n' | 1ull << '\r';
   constexpr uint64_t kEightSpaces = 0x2020202020202020ull;
   int i = 0;
-  for (uint64_t w; i + 8 <= len; i += 8) {
+  uint64_t w;
+  for (; i + 8 <= len; i += 8) {
     std::memcpy(&w, s + i, 8);
     if (w != kEightSpaces) break;
+  }
+  // A run of spaces at least eight long whose last eight bytes overlap the
+  // ones passed over is spaces throughout.
+  if (i >= 8 && i < len && i + 8 > len) {
+    std::memcpy(&w, s + len - 8, 8);
+    if (w == kEightSpaces) return;
   }
   for (; i < len; ++i) {
     const unsigned char c = static_cast<unsigned char>(s[i]);

@@ -94,8 +94,9 @@ public:
   static size_t RememberedCount();
 
   // Called by a handler: records the first problem at the position of the
-  // event being handled and stops the reading.
-  void Fail(uint32_t in_status, const std::string& in_message);
+  // event being handled and stops the reading. Cold: a reading fails once at
+  // most, so the messages built for it stay out of the handlers' hot code.
+  [[gnu::cold]] void Fail(uint32_t in_status, const std::string& in_message);
 
   // Position of the event being handled.
   ORXCfgXMLPosition CurrentPosition() const;

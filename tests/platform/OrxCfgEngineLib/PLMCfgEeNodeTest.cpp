@@ -4,6 +4,7 @@
 #include <pthread.h>
 
 #include <functional>
+#include <utility>
 
 #include "EngineTestModels.h"
 #include "PLMCfgBinaryExprData.h"
@@ -116,6 +117,16 @@ TEST(PLMCfgEeNode, TreeTextAndHandles) {
   EXPECT_EQ(PLMCfgEeAnd().toString(), S("TRUE"));
   EXPECT_EQ(PLMCfgEeOr().toString(), S("FALSE"));
   EXPECT_EQ(orNode->addChild(PLMCfgEeNodeRef()), E_INVALIDARG);
+  // A child given by move passes its handle's share on; given by reference it adds one.
+  PLMCfgEeNodeRef given = m.OptionLeaf(G_RED);
+  PLMCfgEeNode* leaf = given.getNode();
+  auto* both = new PLMCfgEeAnd();
+  PLMCfgEeNodeRef bothRef(both);
+  EXPECT_EQ(both->addChild(given), S_OK);
+  EXPECT_EQ(both->addChild(std::move(given)), S_OK);
+  EXPECT_TRUE(given.IsNull());
+  EXPECT_EQ(leaf->getRefCount(), 2);
+  EXPECT_EQ(both->getChildCount(), 2);
 
   PLMCfgEeNodeRef copy = tree->clone();
   EXPECT_TRUE(copy->isSameAs(*tree));

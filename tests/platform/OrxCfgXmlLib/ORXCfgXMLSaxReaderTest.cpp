@@ -56,6 +56,7 @@ TEST(ORXCfgXMLSaxReader, RefusesEveryMalformedKindWithItsPosition) {
        "document type declarations are not allowed"},
       {"text content", "<A>\n  word</A>", 2, 3, "unexpected text content"},
       {"text after a long indentation", "<A>\n            \t  word</A>", 2, 16, "unexpected text content"},
+      {"text ending a run of spaces", "<A>\n          x</A>", 2, 11, "unexpected text content"},
       {"columns count characters", "<\xC3\xA9\xC3\xA9 x=\"1\" x=\"2\"/>", 1, 11, "malformed XML: duplicate attribute"},
   };
   for (const auto& c : cases) {
