@@ -53,20 +53,8 @@ private:
     int position;  // -1: an empty slot
   };
 
-  // Eight bytes at a time, the last few packed into one word, mixed at the
-  // end so that the low bits the tables use depend on every byte.
   static size_t Hash(std::string_view in_name) {
-    const char* p = in_name.data();
-    size_t n = in_name.size();
-    uint64_t h = n * 0x9E3779B97F4A7C15ull;
-    for (uint64_t w; n >= 8; p += 8, n -= 8) {
-      std::memcpy(&w, p, 8);
-      h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
-      h ^= h >> 29;
-    }
-    uint64_t tail = 0;
-    for (size_t i = 0; i < n; ++i) tail |= uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
-    return static_cast<size_t>(PLMCfgInGuidHash::Mix(h ^ tail));
+    return static_cast<size_t>(PLMCfgInGuidHash::OfBytes(in_name.data(), in_name.size()));
   }
   static size_t Hash(const PLMCfgInGuid& in_guid) { return PLMCfgInGuidHash::Of(in_guid); }
 

@@ -29,6 +29,20 @@ inline size_t Of(const unsigned char* in_bytes) {
   return static_cast<size_t>(Mix(a ^ Mix(b)));
 }
 inline size_t Of(const PLMCfgInGuid& in_guid) { return Of(in_guid.getArray()); }
+
+// Any bytes (names, whole texts): eight at a time, the last few packed into
+// one word, mixed at the end so that the low bits depend on every byte.
+inline uint64_t OfBytes(const char* in_bytes, size_t in_size) {
+  uint64_t h = in_size * 0x9E3779B97F4A7C15ull;
+  for (uint64_t w; in_size >= 8; in_bytes += 8, in_size -= 8) {
+    std::memcpy(&w, in_bytes, 8);
+    h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 29;
+  }
+  uint64_t tail = 0;
+  for (size_t i = 0; i < in_size; ++i) tail |= uint64_t(static_cast<unsigned char>(in_bytes[i])) << (8 * i);
+  return Mix(h ^ tail);
+}
 }  // namespace PLMCfgInGuidHash
 
 template <class Value> class PLMCfgInGuidTable {

@@ -9,6 +9,8 @@
 #include <memory>
 #include <random>
 
+#include "PLMCfgInGuidTable.h"
+
 // What one reading handed to its handler, in order: each start tag with its
 // name and attributes, each end tag. The names and values are kept
 // NUL-terminated in one buffer, found by their offsets. Positions are not
@@ -174,20 +176,9 @@ private:
   std::vector<std::pair<size_t, uint64_t>> m_seen;  // texts offered once, oldest first
 };
 
-// A hash of every byte of the text, eight at a time; it only decides whether
-// a text is recorded, never which record is used.
-uint64_t Fingerprint(const std::string& in_text) {
-  const char* p = in_text.data();
-  size_t n = in_text.size();
-  uint64_t h = n * 0x9E3779B97F4A7C15ull;
-  for (uint64_t w; n >= 8; p += 8, n -= 8) {
-    std::memcpy(&w, p, 8);
-    h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
-    h ^= h >> 29;
-  }
-  for (; n > 0; ++p, --n) h = (h ^ static_cast<unsigned char>(*p)) * 0x94D049BB133111EBull;
-  return h;
-}
+// A hash of every byte of the text; it only decides whether a text is
+// recorded, never which record is used.
+uint64_t Fingerprint(const std::string& in_text) { return PLMCfgInGuidHash::OfBytes(in_text.data(), in_text.size()); }
 
 thread_local RememberedTexts t_remembered;
 
