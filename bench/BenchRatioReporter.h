@@ -1,5 +1,5 @@
 #pragma once
-// The console reporter of the road benchmarks: it keeps each benchmark's
+// The console reporter of the benchmarks that print ratios: it keeps each benchmark's
 // fastest repetition (the least disturbed on a shared machine) and its
 // errors, so that a program prints its ratios to the floor at the end.
 #include <benchmark/benchmark.h>
@@ -14,7 +14,9 @@ public:
   std::map<std::string, std::string> errors;
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
-      const std::string name = r.run_name.function_name + "/" + r.run_name.args;
+      // "BM_X/10" for a benchmark with arguments, "BM_X" for one without.
+      std::string name = r.run_name.function_name;
+      if (!r.run_name.args.empty()) name += "/" + r.run_name.args;
       if (r.error_occurred) {
         errors[name] = r.error_message;
         continue;

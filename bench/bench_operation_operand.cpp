@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchRatioReporter.h"
 #include "ORXCfgExpressionContext.h"
 #include "ORXCfgExpressionData.h"
 #include "ORXCfgExpressionKernelServices.h"
@@ -133,34 +134,12 @@ BENCHMARK(BM_OperationOnNoRecord)->Unit(benchmark::kMillisecond)->Repetitions(5)
 BENCHMARK(BM_SetOnNoRecord)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_BuildContext)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-// Keeps the fastest repetition of each benchmark (the least disturbed on a
-// shared machine).
-class FastestReporter : public benchmark::ConsoleReporter {
-public:
-  std::map<std::string, double> times;
-  std::map<std::string, std::string> errors;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      const std::string name = r.run_name.function_name;
-      if (r.error_occurred) {
-        errors[name] = r.error_message;
-        continue;
-      }
-      if (r.run_type != Run::RT_Iteration) continue;
-      const double t = r.GetAdjustedRealTime();
-      auto it = times.find(name);
-      if (it == times.end() || t < it->second) times[name] = t;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  FastestReporter reporter;
+  RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const auto& e : reporter.errors) std::printf("not measured: %s: %s\n", e.first.c_str(), e.second.c_str());
   const auto& t = reporter.times;

@@ -13,8 +13,8 @@
 // the dictionary text, as every kernel service does.
 #include <benchmark/benchmark.h>
 
+#include "BenchExpatBare.h"
 #include "BenchRatioReporter.h"
-#include <expat.h>
 
 #include <cstdio>
 #include <map>
@@ -177,18 +177,7 @@ void BM_DictionaryRead(benchmark::State& state) {
   }
 }
 
-void XMLCALL NoStart(void*, const XML_Char*, const XML_Char**) {}
-void XMLCALL NoEnd(void*, const XML_Char*) {}
-void XMLCALL NoText(void*, const XML_Char*, int) {}
-
-bool BareParse(const std::string& in_text) {
-  XML_Parser p = XML_ParserCreate("UTF-8");
-  XML_SetElementHandler(p, NoStart, NoEnd);
-  XML_SetCharacterDataHandler(p, NoText);
-  const bool ok = XML_Parse(p, in_text.data(), static_cast<int>(in_text.size()), XML_TRUE) == XML_STATUS_OK;
-  XML_ParserFree(p);
-  return ok;
-}
+using bench_expat::BareParse;
 
 // The dictionary and the effectivity, once each.
 void BM_ExpatBare(benchmark::State& state) {

@@ -7,7 +7,7 @@
 // names the text is about 1 MB, with names of about 450 characters about
 // 10 MB. The ratio (our read / bare parse) is printed for each size.
 #include <benchmark/benchmark.h>
-#include <expat.h>
+#include "BenchExpatBare.h"
 
 #include <cstdio>
 #include <map>
@@ -88,20 +88,10 @@ Case& Get(int which) {
   return which == 0 ? small : large;
 }
 
-void XMLCALL NoStart(void*, const XML_Char*, const XML_Char**) {}
-void XMLCALL NoEnd(void*, const XML_Char*) {}
-void XMLCALL NoText(void*, const XML_Char*, int) {}
-
 void BM_ExpatBare(benchmark::State& state) {
   const std::string& text = Get(static_cast<int>(state.range(0))).text;
-  for (auto _ : state) {
-    XML_Parser p = XML_ParserCreate("UTF-8");
-    XML_SetElementHandler(p, NoStart, NoEnd);
-    XML_SetCharacterDataHandler(p, NoText);
-    if (XML_Parse(p, text.data(), static_cast<int>(text.size()), XML_TRUE) != XML_STATUS_OK)
-      state.SkipWithError("expat refused the text");
-    XML_ParserFree(p);
-  }
+  for (auto _ : state)
+    if (!bench_expat::BareParse(text)) state.SkipWithError("expat refused the text");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
