@@ -171,15 +171,17 @@ protected:
         new ORXCfgEffectivityExpression(CfgDomain_ConfigChange, in_view, transaction.get()));
     ORXCfgXMLContentError error;
     const ORXListPtrORXICfgFilterable none;
-    if (!in_shape.global.empty())
+    if (!in_shape.global.empty()) {
       EXPECT_EQ(expression->SetXMLExpression(in_text, "", ORXListPtrORXICfgDictionary(), none, error), S_OK)
           << in_text << ": " << error.m_Message.str();
+    }
     ORXListPtrORXICfgDictionary dictionaries;
     for (int m = 0; m < 2; ++m)
       if (!in_shape.models[m].empty()) dictionaries.Append(m ? van : bike);
-    if (dictionaries.Size())
+    if (dictionaries.Size()) {
       EXPECT_EQ(expression->SetXMLExpression(in_text, "", dictionaries, none, error), S_OK)
           << in_text << ": " << error.m_Message.str();
+    }
     return expression;
   }
   // The expression written as XML (the caller's references released).

@@ -164,7 +164,9 @@ TEST_F(Comparisons, EveryFamilyOperationAndKindOfTheOther) {
     }
     // The rows answered without a comparison and without a failure write no error line.
     const bool quiet = row.code == S_OK || row.number == 22;
-    if (quiet) EXPECT_TRUE(ErrorMessages(capture, kChannels[row.family]).empty());
+    if (quiet) {
+      EXPECT_TRUE(ErrorMessages(capture, kChannels[row.family]).empty());
+    }
   }
 }
 
