@@ -1,12 +1,13 @@
 #include "PLMCfgBinaryExprData.h"
 
+#include <new>
 #include <string>
-#include <unordered_set>
 
 #include "PLMCfgBioBuffer.h"
 #include "PLMCfgEeBasicEff.h"
 #include "PLMCfgEeDicoObject.h"
 #include "PLMCfgEeModelDico.h"
+#include "PLMCfgInPointerTable.h"
 
 PLMCFGIN_DEFINE_TYPE(PLMCfgBinaryExprData, PLMCfgInObject)
 
@@ -44,17 +45,18 @@ HRESULT PLMCfgBinaryExprData::createVolatileCriteriaList(const PLMCfgEeExpressio
   const PLMCfgInList* lists[] = {&m_criteria,        &m_criteriaRule,      &m_criteriaDefault,
                                  &m_criteriaDismissed, &m_criteriaIncompatible, &m_impactingCriteria,
                                  &m_criteriaModels,  &m_inheritedEffs,     &m_inheritedEffModels};
-  size_t count = 0;
-  for (const PLMCfgInList* list : lists) count += static_cast<size_t>(list->GetLength());
-  std::unordered_set<const PLMCfgInObject*> seen;
-  seen.reserve(count);
-  for (const PLMCfgInList* list : lists) {
-    for (PLMCfgInObject* object : *list) {
-      if (seen.insert(object).second) {
-        HRESULT hr = m_volatileCriteria.PutBack(object);
-        if (FAILED(hr)) return hr;
+  PLMCfgInPointerTable<char> seen;
+  try {
+    for (const PLMCfgInList* list : lists) {
+      for (PLMCfgInObject* object : *list) {
+        if (seen.Insert(object)) {
+          HRESULT hr = m_volatileCriteria.PutBack(object);
+          if (FAILED(hr)) return hr;
+        }
       }
     }
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
   }
   return S_OK;
 }

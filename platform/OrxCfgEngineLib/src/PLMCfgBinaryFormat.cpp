@@ -74,6 +74,7 @@ HRESULT WriteFrame(const char* in_tag, uint8_t in_version, const unsigned char* 
   if (in_size > 0xFFFFFFFFu - kHeaderSize) return E_INVALIDARG;
   const size_t start = io_out.size();
   try {
+    io_out.reserve(start + kHeaderSize + in_size);
     io_out.insert(io_out.end(), in_tag, in_tag + 3);
     io_out.push_back(in_version);
     PutU32(io_out, static_cast<uint32_t>(in_size));

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <unordered_map>
 
 #include "PLMCfgBinaryExprData.h"
 #include "PLMCfgEeBasicEff.h"
@@ -59,9 +60,8 @@ void CopyGuid(const PLMCfgInGuid& in_guid, unsigned char out_bytes[16]) {
 }  // namespace
 
 HRESULT ObjectTableWriter::IndexOf(const PLMCfgInObject& in_object, uint32_t& out_index) {
-  auto found = m_index.find(&in_object);
-  if (found != m_index.end()) {
-    out_index = found->second;
+  if (const uint32_t* found = m_index.Find(&in_object)) {
+    out_index = *found;
     return S_OK;
   }
   const PLMCfgInObjectTypeClass* type = in_object.dType();
@@ -103,7 +103,7 @@ HRESULT ObjectTableWriter::IndexOf(const PLMCfgInObject& in_object, uint32_t& ou
   if (!valuated) return E_INVALIDARG;
   try {
     m_refs.push_back(ref);
-    m_index.emplace(&in_object, static_cast<uint32_t>(m_refs.size() - 1));
+    m_index.Insert(&in_object, static_cast<uint32_t>(m_refs.size() - 1));
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   }

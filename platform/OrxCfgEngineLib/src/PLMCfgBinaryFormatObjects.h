@@ -2,11 +2,11 @@
 // The object table of a binary expression: engine objects named by kind and
 // GUID on write, found again in a data's lists or its context on read.
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "ORXResult.h"
 #include "PLMCfgBinaryFormat.h"
+#include "PLMCfgInPointerTable.h"
 
 class PLMCfgInObject;
 class PLMCfgInObjectTypeClass;
@@ -27,7 +27,7 @@ private:
   // Where an object of a class keeps the GUID written for it.
   enum class GuidHolder : uint8_t { kNone, kSerialModel, kTreeModel, kDicoObject };
 
-  std::unordered_map<const PLMCfgInObject*, uint32_t> m_index;
+  PLMCfgInPointerTable<uint32_t> m_index;
   std::vector<ObjectRef> m_refs;
   // The kind and GUID holder depend on the class alone: those of the class
   // last met, found again without walking the class chains.

@@ -349,9 +349,14 @@ HRESULT AppendDomains(const std::vector<int>& in_domains, PLMCfgInListVal& io_li
 
 HRESULT WriteAll(const PLMCfgFltEffectivity& in_eff, PLMCfgBioBufferOut& io_out) {
   if (FAILED(in_eff.Validate())) return E_INVALIDARG;
+  // Sized up front: the criteria exactly, the entries' functions by a guess.
+  size_t critSize = 4;
+  for (const PLMCfgFltCriterion& c : in_eff.Criteria()) critSize += 27 + 16 * c.values.size() + 8 * c.keys.size();
   Sink crit;
+  crit.bytes.reserve(critSize);
   WriteCriteria(in_eff.Criteria(), crit);
   Sink body;
+  body.bytes.reserve(kRevSize + 1 + crit.bytes.size() + 256);
   unsigned char rev[kRevSize];
   Digest(crit.bytes.data(), crit.bytes.size(), rev);
   body.bytes.insert(body.bytes.end(), rev, rev + kRevSize);

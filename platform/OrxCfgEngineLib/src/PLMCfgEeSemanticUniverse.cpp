@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 
 #include "PLMCfgEeBasicEff.h"
 #include "PLMCfgEeCatOptionVar.h"
@@ -394,16 +395,18 @@ HRESULT PLMCfgEeSemanticUniverse::CriteriaRec(const PLMCfgEeNode& in_node, const
                                               int in_view, FormulaRef& out_ref) {
   if (!in_node.isConnective()) return LeafCriteria(in_node, in_model, in_view, out_ref);
   // Connectives with a stack of their own: a formula is made once its
-  // children's are.
+  // children's are. The children's formulas of every open connective lie
+  // in one vector, each connective's from its frame's first.
   struct Frame {
     const PLMCfgEeNode* node;
     int next;
-    std::vector<FormulaRef> kids;
+    size_t first;
   };
   std::vector<Frame> stack;
   stack.reserve(16);
-  stack.push_back({&in_node, 0, {}});
-  stack.back().kids.reserve(in_node.getChildCount());
+  std::vector<FormulaRef> kids, args;
+  kids.reserve(32);
+  stack.push_back({&in_node, 0, 0});
   HRESULT hr = S_OK;
   while (!stack.empty()) {
     Frame& f = stack.back();
@@ -411,23 +414,24 @@ HRESULT PLMCfgEeSemanticUniverse::CriteriaRec(const PLMCfgEeNode& in_node, const
       const PLMCfgEeNode* child = f.node->getChild(f.next++);
       if (!child) return E_INVALIDARG;
       if (child->isConnective()) {
-        stack.push_back({child, 0, {}});
-        stack.back().kids.reserve(child->getChildCount());
+        stack.push_back({child, 0, kids.size()});
         continue;
       }
       FormulaRef k = kInvalidFormula;
       if (FAILED(hr = LeafCriteria(*child, in_model, in_view, k))) return hr;
-      f.kids.push_back(k);
+      kids.push_back(k);
       continue;
     }
+    args.assign(kids.begin() + static_cast<std::ptrdiff_t>(f.first), kids.end());
+    kids.resize(f.first);
     FormulaRef made = kInvalidFormula;
-    if (f.node->getKind() == PLMCfgEeNode::NODE_AND) made = m_f.And(f.kids);
-    else if (f.node->getKind() == PLMCfgEeNode::NODE_OR) made = m_f.Or(f.kids);
-    else if (f.kids.size() == 1) made = m_f.Not(f.kids[0]);
+    if (f.node->getKind() == PLMCfgEeNode::NODE_AND) made = m_f.And(args);
+    else if (f.node->getKind() == PLMCfgEeNode::NODE_OR) made = m_f.Or(args);
+    else if (args.size() == 1) made = m_f.Not(args[0]);
     if (made == kInvalidFormula) return E_INVALIDARG;
     stack.pop_back();
     if (stack.empty()) out_ref = made;
-    else stack.back().kids.push_back(made);
+    else kids.push_back(made);
   }
   return S_OK;
 }

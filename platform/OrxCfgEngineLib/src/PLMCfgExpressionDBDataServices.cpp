@@ -49,32 +49,26 @@ bool IsPlainlyFalse(const Formula& in_f, FormulaRef in_node, int in_depth = 4) {
 HRESULT CoverWithoutBdds(PLMCfgEeSemanticUniverse& io_u, BddManager& io_mgr, const PLMCfgEeSemanticOptions& in_opt,
                          const std::vector<FormulaRef>& in_roots, PLMCfgFltEntry& io_entry) {
   std::vector<bool> isFalse(in_roots.size());
-  FormulaRef only = kInvalidFormula, firstFalse = kInvalidFormula;
+  FormulaRef only = kInvalidFormula;
   for (size_t m = 0; m < in_roots.size(); ++m) {
     const FormulaRef r = in_roots[m];
     isFalse[m] = IsPlainlyFalse(io_u.F(), r);
-    if (isFalse[m]) {
-      if (firstFalse == kInvalidFormula) firstFalse = r;
-    } else if (r != only) {
+    if (!isFalse[m] && r != only) {
       if (only != kInvalidFormula) return S_FALSE;
       only = r;
     }
   }
-  PLMCfgFltSop rows, none;
+  PLMCfgFltSop rows;
   if (only != kInvalidFormula) {
     const HRESULT hr = io_u.Space().RowSopOf(io_mgr, in_opt.maxCubes, rows, io_u.F(), only);
     if (hr != S_OK) return FAILED(hr) ? hr : S_FALSE;
     if (rows.empty()) return S_FALSE;
   }
-  if (firstFalse != kInvalidFormula) {
-    const HRESULT hr = io_u.Space().SopOf(io_mgr, BddRef(), in_opt.maxCubes, none, &io_u.F(), firstFalse);
-    if (FAILED(hr)) return hr;
-  }
   size_t last = 0;  // the last model of the one function takes its cover, the others a copy
   for (size_t m = 0; m < in_roots.size(); ++m)
     if (!isFalse[m]) last = m;
   for (size_t m = 0; m < in_roots.size(); ++m) {
-    if (isFalse[m]) io_entry.models[m].sop = none;
+    if (isFalse[m]) io_entry.models[m].sop.clear();  // FALSE's cover has no cube
     else if (m == last) io_entry.models[m].sop = std::move(rows);
     else io_entry.models[m].sop = rows;
   }

@@ -1,6 +1,6 @@
 #include "PLMCfgPLMModelExprDataMgr.h"
 
-#include <unordered_map>
+#include <new>
 #include <unordered_set>
 
 #include "PLMCfgBinaryExprData.h"
@@ -19,6 +19,7 @@
 #include "PLMCfgEeTreeSeriesElement.h"
 #include "PLMCfgEeTreeSeriesVar.h"
 #include "PLMCfgInMap.h"
+#include "PLMCfgInPointerTable.h"
 #include "PLMCfgReturnIfFailed.h"
 
 namespace {
@@ -46,21 +47,29 @@ public:
   }
 
 private:
-  // Each list's objects are also kept in a hash set (filled from the list
-  // on first use), so that adding stays linear in what is walked.
+  // Each list's objects are also kept in a table (filled from the list on
+  // first use), so that adding stays linear in what is walked.
   HRESULT Add(PLMCfgInList& io_list, PLMCfgInObject* in_object) {
     if (!in_object) return S_OK;
-    if (&io_list != m_lastList) {
-      auto it = m_inList.find(&io_list);
-      if (it == m_inList.end())
-        it = m_inList.emplace(&io_list, std::unordered_set<const PLMCfgInObject*>(io_list.begin(), io_list.end())).first;
-      m_lastList = &io_list;
-      m_lastSet = &it->second;
+    try {
+      if (&io_list != m_lastList) {
+        size_t at = 0;
+        while (at < m_listCount && m_lists[at] != &io_list) ++at;
+        if (at == m_listCount) {
+          if (m_listCount == kLists) return E_INVALIDARG;
+          m_lists[m_listCount++] = &io_list;
+          for (PLMCfgInObject* held : io_list) m_inList[at].Insert(held);
+        }
+        m_lastList = &io_list;
+        m_lastSet = &m_inList[at];
+      }
+      if (m_lastSet->Contains(in_object)) return S_OK;
+      RETURN_IF_FAILED(io_list.PutBack(in_object));
+      m_lastSet->Insert(in_object);
+    } catch (const std::bad_alloc&) {
+      return E_OUTOFMEMORY;
     }
-    if (!m_lastSet->insert(in_object).second) return S_OK;
-    const HRESULT hr = io_list.PutBack(in_object);
-    if (FAILED(hr)) m_lastSet->erase(in_object);
-    return hr;
+    return S_OK;
   }
   // Criteria go to list 1, or to list 6 while inside a referenced effectivity.
   HRESULT Criterion(PLMCfgInObject* in_object) {
@@ -188,11 +197,15 @@ private:
   const PLMCfgEeExpressionContext& m_context;
   PLMCfgBinaryExprData& m_data;
   std::unordered_set<const PLMCfgEeEffectivity*> m_followed;
-  std::unordered_map<const PLMCfgInList*, std::unordered_set<const PLMCfgInObject*>> m_inList;
-  // The list added to last and its set (the map's nodes do not move), and the
-  // model added last: most additions go to the list of the one before.
+  // The lists added to (the data has nine) and the objects of each.
+  static constexpr size_t kLists = 9;
+  const PLMCfgInList* m_lists[kLists] = {};
+  PLMCfgInPointerTable<char> m_inList[kLists];
+  size_t m_listCount = 0;
+  // The list added to last and its table, and the model added last: most
+  // additions go to the list of the one before.
   const PLMCfgInList* m_lastList = nullptr;
-  std::unordered_set<const PLMCfgInObject*>* m_lastSet = nullptr;
+  PLMCfgInPointerTable<char>* m_lastSet = nullptr;
   const PLMCfgEeModelDico* m_lastModel = nullptr;
   int m_depth = 0;  // > 0 inside the expression of a referenced effectivity
 };

@@ -6,6 +6,9 @@
 namespace PLMCfgCore {
 
 Formula::Formula() {
+  // Room for a small expression's function, grown from there.
+  m_nodes.reserve(32);
+  m_atoms.reserve(16);
   m_nodes.push_back(Node{FormulaOp::kFalse, 0, {}});
   m_nodes.push_back(Node{FormulaOp::kTrue, 0, {}});
 }

@@ -555,6 +555,7 @@ public:
     m_firstGroup.assign(enc.DomainCount(), 0);
     for (uint32_t gi = groups.size(); gi-- > 0;) m_firstGroup[groups[gi].domain] = gi;
     m_setOf.assign(f.Size(), kNoSet);
+    m_sets.reserve(std::min<size_t>(f.Size(), 64));
   }
 
   // The disjuncts of in_root (nested Ors flattened; FALSE ones left out),
@@ -695,7 +696,8 @@ private:
       out = &Set(in_n);
       return S_OK;
     }
-    std::vector<std::pair<FormulaRef, bool>> stack{{in_n, false}};
+    std::vector<std::pair<FormulaRef, bool>>& stack = m_walk;
+    stack.assign(1, {in_n, false});
     while (!stack.empty()) {
       auto [n, expanded] = stack.back();
       if (Known(n)) {
@@ -881,6 +883,7 @@ private:
   std::vector<uint32_t> m_setOf;
   std::vector<GroupSet> m_sets;
   std::vector<FormulaRef> m_flatten, m_factors;  // scratch of Flatten and Product
+  std::vector<std::pair<FormulaRef, bool>> m_walk;  // scratch of SetOf
 };
 
 // The rows of in_root as its cover: S_FALSE when they cannot be (not rows,
