@@ -154,6 +154,9 @@ public:
   PLMCfgEeNode* getChild(int in_index) const override;
   HRESULT addChild(const PLMCfgEeNodeRef& in_child);
   HRESULT addChild(PLMCfgEeNodeRef&& io_child);  // takes the handle, leaving io_child null
+  // Takes every handle of io_children after the children it has (io_children
+  // is left empty); a null one is E_INVALIDARG and nothing changes.
+  HRESULT addChildren(std::vector<PLMCfgEeNodeRef>&& io_children);
   const std::vector<PLMCfgEeNodeRef>& getChildren() const { return m_children; }
   PLMCfgInString toString() const override;  // "(a AND b ...)"; "TRUE" when empty
 
@@ -176,6 +179,7 @@ public:
   PLMCfgEeNode* getChild(int in_index) const override;
   HRESULT addChild(const PLMCfgEeNodeRef& in_child);
   HRESULT addChild(PLMCfgEeNodeRef&& io_child);  // takes the handle, leaving io_child null
+  HRESULT addChildren(std::vector<PLMCfgEeNodeRef>&& io_children);  // as PLMCfgEeAnd's
   const std::vector<PLMCfgEeNodeRef>& getChildren() const { return m_children; }
   PLMCfgInString toString() const override;  // "(a OR b ...)"; "FALSE" when empty
 

@@ -187,29 +187,29 @@ public:
     open.reserve(8);
     for (;;) {
       if (open.size() >= kMaxNodeDepth) return E_FAIL;
-      PLMCfgBioBuffer& source = open.empty() ? in : *open.back().body;
+      // Every payload is read where it lies, within the payload of the
+      // connective it belongs to: a record that goes past its end, or a
+      // payload read past its end or short of it, fails as a read through a
+      // view of its own would.
+      const size_t limit = open.empty() ? in.GetSize() : open.back().end;
       uint8_t kind = 0;
       uint32_t length = 0;
-      if (FAILED(source.ReadUInt8(kind)) || FAILED(source.ReadUInt32(length)) || length > source.GetRemaining())
+      if (FAILED(in.ReadUInt8(kind)) || FAILED(in.ReadUInt32(length)) || in.GetPosition() > limit ||
+          length > limit - in.GetPosition())
         return E_FAIL;
+      const size_t end = in.GetPosition() + length;
       PLMCfgEeNodeRef node;
       if (kind == kWireAnd || kind == kWireOr || kind == kWireNot) {
-        const unsigned char* payload = nullptr;
-        if (FAILED(source.ReadBytes(length, payload))) return E_FAIL;
-        std::unique_ptr<PLMCfgBioBuffer> body(PLMCfgBioBuffer::CreateView(payload, length));
-        if (!body) return E_OUTOFMEMORY;
         uint32_t count = 1;
-        if (kind != kWireNot && (FAILED(body->ReadUInt32(count)) || count > body->GetRemaining() / 5)) return E_FAIL;
-        open.push_back({std::move(body), kind, count, {}});
+        if (kind != kWireNot && (length < 4 || FAILED(in.ReadUInt32(count)) || count > (end - in.GetPosition()) / 5))
+          return E_FAIL;
+        open.push_back({end, kind, count, {}});
         open.back().children.reserve(count);
         if (count > 0) continue;  // read its first child
-        RETURN_IF_FAILED(Close(open, node));
+        RETURN_IF_FAILED(Close(in, open, node));
       } else {
-        // A leaf's payload is read where it lies: reading past its end or
-        // short of it fails as a read through a view of its own would.
-        const size_t end = source.GetPosition() + length;
-        RETURN_IF_FAILED(Leaf(kind, source, node));
-        if (source.GetPosition() != end || node.IsNull()) return E_FAIL;
+        RETURN_IF_FAILED(Leaf(kind, in, node));
+        if (in.GetPosition() != end || node.IsNull()) return E_FAIL;
       }
       // Hand the node to its connective, closing each one it completes.
       for (;;) {
@@ -220,7 +220,7 @@ public:
         Connective& parent = open.back();
         parent.children.push_back(std::move(node));
         if (--parent.left > 0) break;
-        RETURN_IF_FAILED(Close(open, node));
+        RETURN_IF_FAILED(Close(in, open, node));
       }
     }
   }
@@ -263,27 +263,29 @@ private:
     return FAILED(RangeNode::Make(*from, to, out_node)) ? E_FAIL : S_OK;
   }
 
-  // A connective being read: its payload, the children still to read and
-  // those read.
+  // A connective being read: where its payload ends, the children still to
+  // read and those read.
   struct Connective {
-    std::unique_ptr<PLMCfgBioBuffer> body;
+    size_t end;
     uint8_t kind;
     uint32_t left;
     std::vector<PLMCfgEeNodeRef> children;
   };
 
   // Makes the innermost open connective from its children and closes it.
-  static HRESULT Close(std::vector<Connective>& io_open, PLMCfgEeNodeRef& out_node) {
+  static HRESULT Close(const PLMCfgBioBuffer& in, std::vector<Connective>& io_open, PLMCfgEeNodeRef& out_node) {
     Connective& c = io_open.back();
-    if (c.body->GetRemaining() != 0) return E_FAIL;
+    if (in.GetPosition() != c.end) return E_FAIL;
     if (c.kind == kWireNot) {
       out_node = PLMCfgEeNodeRef(new PLMCfgEeNot(c.children.front()));
+    } else if (c.kind == kWireAnd) {
+      PLMCfgEeAnd* pAnd = new PLMCfgEeAnd();
+      out_node = PLMCfgEeNodeRef(pAnd);
+      if (FAILED(pAnd->addChildren(std::move(c.children)))) return E_FAIL;
     } else {
-      PLMCfgEeAnd* pAnd = c.kind == kWireAnd ? new PLMCfgEeAnd() : nullptr;
-      PLMCfgEeOr* pOr = c.kind == kWireOr ? new PLMCfgEeOr() : nullptr;
-      out_node = PLMCfgEeNodeRef(pAnd ? static_cast<PLMCfgEeNode*>(pAnd) : pOr);
-      for (const PLMCfgEeNodeRef& child : c.children)
-        if (FAILED(pAnd ? pAnd->addChild(child) : pOr->addChild(child))) return E_FAIL;
+      PLMCfgEeOr* pOr = new PLMCfgEeOr();
+      out_node = PLMCfgEeNodeRef(pOr);
+      if (FAILED(pOr->addChildren(std::move(c.children)))) return E_FAIL;
     }
     io_open.pop_back();
     return S_OK;

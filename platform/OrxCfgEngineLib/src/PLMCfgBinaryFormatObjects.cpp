@@ -124,21 +124,32 @@ public:
                                    &in_data.getListInheritedEffectivityModel()};
     for (const PLMCfgInList* list : lists) {
       for (PLMCfgInObject* object : *list) {
-        if (PLMCfgEeDicoObject* dico = PLMCfgEeDicoObject::cast(object)) m_byGuid.emplace(dico->getGuid(), dico);
+        if (PLMCfgEeDicoObject* dico = PLMCfgEeDicoObject::cast(object)) m_listed.push_back(dico);
       }
     }
+    // The first object listed with a GUID is the one found.
+    if (m_listed.size() > kScanned)
+      for (PLMCfgEeDicoObject* dico : m_listed) m_byGuid.emplace(dico->getGuid(), dico);
   }
 
   PLMCfgInObject* Find(const PLMCfgInGuid& in_guid) const {
-    auto found = m_byGuid.find(in_guid);
-    if (found != m_byGuid.end()) return found->second;
+    if (m_listed.size() > kScanned) {
+      auto found = m_byGuid.find(in_guid);
+      if (found != m_byGuid.end()) return found->second;
+    } else {
+      for (PLMCfgEeDicoObject* dico : m_listed)
+        if (dico->getGuid() == in_guid) return dico;
+    }
     PLMCfgInObject* object = nullptr;
     if (m_context && m_context->GetEEObject(in_guid, object) && object) return object;
     return nullptr;
   }
 
 private:
+  // Up to this many listed objects are looked through rather than hashed.
+  static constexpr size_t kScanned = 32;
   const PLMCfgEeExpressionContext* m_context;
+  std::vector<PLMCfgEeDicoObject*> m_listed;  // in the order of the lists
   std::unordered_map<PLMCfgInGuid, PLMCfgInObject*> m_byGuid;
 };
 

@@ -67,6 +67,21 @@ void ExpressionRoots(const PLMCfgEeExpression& in_expr, std::vector<const PLMCfg
   }
 }
 
+// io_from after the children of a connective (io_from left empty), all or
+// none: a null handle is refused.
+HRESULT AppendChildren(std::vector<PLMCfgEeNodeRef>& io_from, std::vector<PLMCfgEeNodeRef>& io_to) {
+  for (const PLMCfgEeNodeRef& c : io_from)
+    if (!c) return E_INVALIDARG;
+  if (io_to.empty()) {
+    io_to.swap(io_from);
+  } else {
+    io_to.reserve(io_to.size() + io_from.size());
+    for (PLMCfgEeNodeRef& c : io_from) io_to.push_back(std::move(c));
+  }
+  io_from.clear();
+  return S_OK;
+}
+
 // The children of a connective about to be deleted, moved onto io_to.
 void MoveChildren(std::vector<PLMCfgEeNodeRef>& io_from, std::vector<PLMCfgEeNodeRef>& io_to) {
   if (io_to.empty()) {
@@ -252,6 +267,9 @@ HRESULT PLMCfgEeAnd::addChild(PLMCfgEeNodeRef&& io_child) {
   m_children.push_back(std::move(io_child));
   return S_OK;
 }
+HRESULT PLMCfgEeAnd::addChildren(std::vector<PLMCfgEeNodeRef>&& io_children) {
+  return AppendChildren(io_children, m_children);
+}
 PLMCfgInString PLMCfgEeAnd::toString() const { return TreeText(*this); }
 
 PLMCfgEeOr::PLMCfgEeOr(const PLMCfgEeNodeRef& in_a, const PLMCfgEeNodeRef& in_b) {
@@ -273,6 +291,9 @@ HRESULT PLMCfgEeOr::addChild(PLMCfgEeNodeRef&& io_child) {
   if (!io_child) return E_INVALIDARG;
   m_children.push_back(std::move(io_child));
   return S_OK;
+}
+HRESULT PLMCfgEeOr::addChildren(std::vector<PLMCfgEeNodeRef>&& io_children) {
+  return AppendChildren(io_children, m_children);
 }
 PLMCfgInString PLMCfgEeOr::toString() const { return TreeText(*this); }
 

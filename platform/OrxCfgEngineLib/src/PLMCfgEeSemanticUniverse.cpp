@@ -449,10 +449,15 @@ HRESULT PLMCfgEeSemanticUniverse::LeafCriteria(const PLMCfgEeNode& in_node, cons
     case PLMCfgEeNode::NODE_OPTION: {
       const auto& n = static_cast<const PLMCfgEeOptionNode&>(in_node);
       if (FAILED(hr = Register(n.isExclusive() ? C::kExclusiveFeature : C::kFeature, n.getFeature(), d))) return hr;
-      const auto& vals = m_pending[d].values;
-      auto it = std::find(vals.begin(), vals.end(), n.getOption());
-      if (it == vals.end()) return E_INVALIDARG;
-      out_ref = m_f.AddAtom(Atom::Option(d, static_cast<uint32_t>(it - vals.begin())));
+      Pending& p = m_pending[d];
+      auto it = std::find(p.values.begin(), p.values.end(), n.getOption());
+      if (it == p.values.end()) return E_INVALIDARG;
+      const size_t v = static_cast<size_t>(it - p.values.begin());
+      if (in_node.getRefCount() > 0) {  // held by handles, as every option leaf is
+        if (p.leaves.empty()) p.leaves.resize(p.values.size());
+        if (!p.leaves[v]) p.leaves[v] = const_cast<PLMCfgEeNode&>(in_node).getNodeRef();
+      }
+      out_ref = m_f.AddAtom(Atom::Option(d, static_cast<uint32_t>(v)));
       return S_OK;
     }
     case PLMCfgEeNode::NODE_SERIAL_RANGE: {
@@ -559,6 +564,19 @@ void PLMCfgEeSemanticUniverse::ChangesOf(const PLMCfgEeExpression& in_expr, std:
       if (op->getChange()) io_changes.insert(op->getChange()->getGuid());
 }
 
+HRESULT PLMCfgEeSemanticUniverse::OptionLeaf(const Pending& in_feature, uint32_t in_value, PLMCfgEeNodeRef& out_node) {
+  if (in_value >= in_feature.values.size()) return E_INVALIDARG;
+  if (in_feature.leaves.empty()) in_feature.leaves.resize(in_feature.values.size());
+  PLMCfgEeNodeRef& leaf = in_feature.leaves[in_value];
+  if (!leaf) {
+    HRESULT hr = PLMCfgEeOptionNode::Make(
+        *const_cast<PLMCfgEeDicoObject*>(static_cast<const PLMCfgEeDicoObject*>(in_feature.values[in_value])), leaf);
+    if (FAILED(hr)) return hr;
+  }
+  out_node = leaf;
+  return S_OK;
+}
+
 HRESULT PLMCfgEeSemanticUniverse::Literal(const PLMCfgFltLiteral& in_lit,
                                           std::vector<PLMCfgEeNodeRef>& out_alt) const {
   out_alt.clear();
@@ -571,19 +589,14 @@ HRESULT PLMCfgEeSemanticUniverse::Literal(const PLMCfgFltLiteral& in_lit,
   };
   switch (p.crit.kind) {
     case C::kExclusiveFeature:
+      out_alt.reserve(in_lit.options.size());
       for (uint32_t o : in_lit.options) {
-        if (o >= p.values.size()) return E_INVALIDARG;
-        if (FAILED(hr = PLMCfgEeOptionNode::Make(*const_cast<PLMCfgEeDicoObject*>(
-                                                      static_cast<const PLMCfgEeDicoObject*>(p.values[o])), n)))
-          return hr;
+        if (FAILED(hr = OptionLeaf(p, o, n))) return hr;
         out_alt.push_back(n);
       }
       return S_OK;
     case C::kFeature:
-      if (in_lit.option >= p.values.size()) return E_INVALIDARG;
-      if (FAILED(hr = PLMCfgEeOptionNode::Make(
-                     *const_cast<PLMCfgEeDicoObject*>(static_cast<const PLMCfgEeDicoObject*>(p.values[in_lit.option])), n)))
-        return hr;
+      if (FAILED(hr = OptionLeaf(p, in_lit.option, n))) return hr;
       out_alt.push_back(negate(n, in_lit.positive));
       return S_OK;
     case C::kNamedEff:
@@ -653,8 +666,8 @@ HRESULT PLMCfgEeSemanticUniverse::Literal(const PLMCfgFltLiteral& in_lit,
 
 namespace {
 
-// The conjunction (in_and) or disjunction of io_parts; one part is itself
-// (moved out of io_parts), none the neutral constant.
+// The conjunction (in_and) or disjunction of io_parts, which it takes (the
+// parts are never null); one part is itself, none the neutral constant.
 PLMCfgEeNodeRef Join(bool in_and, std::vector<PLMCfgEeNodeRef>& io_parts) {
   if (io_parts.size() == 1) return std::move(io_parts[0]);
   if (io_parts.empty()) return PLMCfgEeNodeRef(in_and ? static_cast<PLMCfgEeNode*>(new PLMCfgEeTrue)
@@ -662,12 +675,12 @@ PLMCfgEeNodeRef Join(bool in_and, std::vector<PLMCfgEeNodeRef>& io_parts) {
   if (in_and) {
     PLMCfgEeAnd* a = new PLMCfgEeAnd;
     PLMCfgEeNodeRef h(a);
-    for (const auto& p : io_parts) a->addChild(p);
+    a->addChildren(std::move(io_parts));
     return h;
   }
   PLMCfgEeOr* o = new PLMCfgEeOr;
   PLMCfgEeNodeRef h(o);
-  for (const auto& p : io_parts) o->addChild(p);
+  o->addChildren(std::move(io_parts));
   return h;
 }
 

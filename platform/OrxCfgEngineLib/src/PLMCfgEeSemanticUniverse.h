@@ -87,6 +87,10 @@ private:
     PLMCfgFltCriterion crit;
     const PLMCfgInObject* object = nullptr;  // feature, series, tree, track, named effectivity, model (date) or null
     std::vector<const PLMCfgInObject*> values;  // the objects of the criterion's values
+    // Option leaves of a feature by value (empty, or as many as values): the
+    // nodes of the criteria read, then those NodeOf made. A leaf never
+    // changes, so the criteria it gives share them.
+    mutable std::vector<PLMCfgEeNodeRef> leaves;
     int group = 0;
     long long a = 0, b = 0;
     size_t seen = 0;
@@ -94,6 +98,7 @@ private:
   HRESULT Register(int in_kind, const PLMCfgInObject* in_object, uint32_t& out_index);
   HRESULT CollectEff(const PLMCfgEeEffectivity& in_eff);
   HRESULT Literal(const PLMCfgFltLiteral& in_lit, std::vector<PLMCfgEeNodeRef>& out_alternatives) const;
+  static HRESULT OptionLeaf(const Pending& in_feature, uint32_t in_value, PLMCfgEeNodeRef& out_node);
   HRESULT FunctionRec(const PLMCfgEeExpression& in_expr, const PLMCfgEeModelDico* in_model, int in_view,
                       PLMCfgCore::FormulaRef& out_ref);
   HRESULT CriteriaRec(const PLMCfgEeNode& in_node, const PLMCfgEeModelDico* in_model, int in_view,

@@ -1,6 +1,7 @@
 // ORXCfgXMLExprParser::Write: an engine expression as a document of the
 // dialect, through ORXCfgXMLWriter, with the objects it names listed in the
 // data record.
+#include <algorithm>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -147,8 +148,18 @@ private:
   }
 
   void Named(PLMCfgInObject* in_entity) {
-    if (in_entity && m_entities.insert(in_entity).second) m_entityList.push_back(in_entity);
+    if (in_entity && Add(m_entities, m_entityList, in_entity)) m_entityList.push_back(in_entity);
   }
+
+  // Whether in_object is new to io_list: looked for in the list while it is
+  // short, in io_set (filled then) once it is longer.
+  static bool Add(std::unordered_set<const PLMCfgInObject*>& io_set, const std::vector<PLMCfgInObject*>& in_list,
+                  PLMCfgInObject* in_object) {
+    if (in_list.size() < kScannedObjects) return std::find(in_list.begin(), in_list.end(), in_object) == in_list.end();
+    if (io_set.empty()) io_set.insert(in_list.begin(), in_list.end());
+    return io_set.insert(in_object).second;
+  }
+  static constexpr size_t kScannedObjects = 32;
 
   HRESULT WriteMulti(const PLMCfgEeMultiModelExpression& in_expr, const PLMCfgEeEffectivityExpression* in_eff) {
     Attrs root;
@@ -384,7 +395,7 @@ private:
           name = &kChange;
         } else if (PLMCfgEeBasicEff::cast(eff)) {
           name = &kInherited;
-          if (m_filterables.insert(eff).second) m_filterableList.push_back(eff);
+          if (Add(m_filterables, m_filterableList, eff)) m_filterableList.push_back(eff);
         } else {
           return E_INVALIDARG;
         }

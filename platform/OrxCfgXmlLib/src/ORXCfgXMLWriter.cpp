@@ -10,6 +10,7 @@
 
 namespace {
 constexpr size_t kPairwiseAttributes = 16;
+constexpr size_t kFirstCapacity = 1024;
 
 // The bytes of printable ASCII that need no escaping.
 struct PlainTable {
@@ -54,6 +55,7 @@ ORXCfgXMLWriter::~ORXCfgXMLWriter() = default;
 
 HRESULT ORXCfgXMLWriter::WriteStartDocument() {
   if (m_state != Created) return E_FAIL;
+  m_text.reserve(kFirstCapacity);  // most documents fit: the text is not copied as it grows
   m_text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   m_state = Started;
   return S_OK;

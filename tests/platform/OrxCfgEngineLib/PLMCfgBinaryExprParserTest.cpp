@@ -542,6 +542,8 @@ struct HandMade {
   int32_t domainField = 2;
   int modelListings = 1;
   uint32_t optionPayload = 4;  // bytes the option node claims
+  bool globalInAnd = false;    // the global Red inside an And of one child
+  int andSlack = 0;            // bytes the And claims beyond its payload
   bool operations = true;
   uint32_t operationCount = 1;
 
@@ -572,6 +574,11 @@ struct HandMade {
         for (uint32_t i = 4; i < optionPayload; ++i) u8(0);
       };
       u8(1);
+      if (globalInAnd) {
+        u8(2);
+        u32(static_cast<uint32_t>(4 + 5 + static_cast<int>(optionPayload) + andSlack));
+        u32(1);
+      }
       redNode();
       u32(static_cast<uint32_t>(modelListings));
       for (int m = 0; m < modelListings; ++m) {
@@ -611,6 +618,19 @@ TEST_F(BinaryExprParser, MalformedStoredFormsAreRefused) {
     ASSERT_NE(eff->getOperationStack(), nullptr);
     EXPECT_EQ(eff->getOperationStack()->GetLength(), 1);
   }
+  {
+    HandMade h;
+    h.globalInAnd = true;
+    ReadMap read;
+    ASSERT_EQ(ReadBytes(h.Write(), b.ctx.get(), read), S_OK);
+    auto* eff = PLMCfgEeEffectivityExpression::cast(read.map->Get(PLMCfgInIntHolder(2)));
+    ASSERT_NE(eff, nullptr);
+    PLMCfgEeNodeRef global;
+    ASSERT_EQ(eff->getGlobalCriteria(global), S_OK);
+    ASSERT_EQ(global->getKind(), PLMCfgEeNode::NODE_AND);
+    ASSERT_EQ(global->getChildCount(), 1);
+    EXPECT_EQ(global->getChild(0)->getKind(), PLMCfgEeNode::NODE_OPTION);
+  }
   const struct {
     const char* name;
     std::function<void(HandMade&)> apply;
@@ -623,6 +643,26 @@ TEST_F(BinaryExprParser, MalformedStoredFormsAreRefused) {
       {"one model listed twice", [](HandMade& h) { h.modelListings = 2; }},
       {"node length beyond its payload", [](HandMade& h) { h.optionPayload = 5; }},
       {"node length short of its payload", [](HandMade& h) { h.optionPayload = 3; }},
+      {"child past the end of its connective",
+       [](HandMade& h) {
+         h.globalInAnd = true;
+         h.andSlack = -1;
+       }},
+      {"connective longer than its children",
+       [](HandMade& h) {
+         h.globalInAnd = true;
+         h.andSlack = 1;
+       }},
+      {"leaf read past its length inside a connective",
+       [](HandMade& h) {
+         h.globalInAnd = true;
+         h.optionPayload = 3;
+       }},
+      {"connective too short for its count",
+       [](HandMade& h) {
+         h.globalInAnd = true;
+         h.andSlack = -10;
+       }},
       {"operation flag with a count of 0", [](HandMade& h) { h.operationCount = 0; }},
   };
   for (const auto& c : cases) {

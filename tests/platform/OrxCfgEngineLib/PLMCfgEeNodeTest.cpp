@@ -127,6 +127,21 @@ TEST(PLMCfgEeNode, TreeTextAndHandles) {
   EXPECT_TRUE(given.IsNull());
   EXPECT_EQ(leaf->getRefCount(), 2);
   EXPECT_EQ(both->getChildCount(), 2);
+  // Children given by the list: all taken after those there, or none when one is null.
+  std::vector<PLMCfgEeNodeRef> more{m.OptionLeaf(G_RACK), PLMCfgEeNodeRef()};
+  EXPECT_EQ(both->addChildren(std::move(more)), E_INVALIDARG);
+  EXPECT_EQ(both->getChildCount(), 2);
+  EXPECT_EQ(more.size(), 2u);
+  more.pop_back();
+  EXPECT_EQ(both->addChildren(std::move(more)), S_OK);
+  EXPECT_TRUE(more.empty());
+  EXPECT_EQ(both->toString(), S("(Color:Red AND Color:Red AND Extras:Rack)"));
+  auto* fresh = new PLMCfgEeOr();
+  PLMCfgEeNodeRef freshRef(fresh);
+  std::vector<PLMCfgEeNodeRef> pair{m.OptionLeaf(G_RADIO), m.OptionLeaf(G_RACK)};
+  EXPECT_EQ(fresh->addChildren(std::move(pair)), S_OK);
+  EXPECT_TRUE(pair.empty());
+  EXPECT_EQ(fresh->toString(), S("(Extras:Radio OR Extras:Rack)"));
 
   PLMCfgEeNodeRef copy = tree->clone();
   EXPECT_TRUE(copy->isSameAs(*tree));
