@@ -62,6 +62,8 @@ public:
   // Removes the first occurrence (by address): S_OK, or S_FALSE when absent.
   HRESULT Remove(const PLMCfgInObject* in_object);
   void Clear() { m_items.clear(); }
+  // Room for in_count elements in all (may throw std::bad_alloc).
+  void Reserve(size_t in_count) { m_items.reserve(in_count); }
   // Deletes every element, then empties the list.
   void DeleteAll();
 

@@ -21,6 +21,13 @@ public:
 
   size_t size() const { return m_count; }
 
+  // Room for in_count keys without growing (may throw std::bad_alloc).
+  void Reserve(size_t in_count) {
+    size_t capacity = m_mask + 1;
+    while (in_count * 4 > capacity * 3) capacity *= 2;
+    if (capacity > m_mask + 1) Grow(capacity);
+  }
+
   // The value held under in_key, or null.
   const Value* Find(const void* in_key) const {
     if (!in_key) return nullptr;
@@ -36,7 +43,7 @@ public:
   // value stays) or null. May throw std::bad_alloc, the table unchanged.
   bool Insert(const void* in_key, const Value& in_value = Value()) {
     if (!in_key) return false;
-    if ((m_count + 1) * 4 > (m_mask + 1) * 3) Grow();
+    if ((m_count + 1) * 4 > (m_mask + 1) * 3) Grow((m_mask + 1) * 2);
     Slot* slots = Slots();
     for (size_t i = Hash(in_key) & m_mask;; i = (i + 1) & m_mask) {
       if (!slots[i].key) {
@@ -66,8 +73,7 @@ private:
   Slot* Slots() { return m_heap.empty() ? m_inline : m_heap.data(); }
   const Slot* Slots() const { return m_heap.empty() ? m_inline : m_heap.data(); }
 
-  void Grow() {
-    const size_t capacity = (m_mask + 1) * 2;
+  void Grow(size_t capacity) {  // a power of two, above the present one
     std::vector<Slot> grown(capacity);
     const Slot* old = Slots();
     for (size_t k = 0; k <= m_mask; ++k) {

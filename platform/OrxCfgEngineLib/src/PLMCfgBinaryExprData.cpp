@@ -47,6 +47,10 @@ HRESULT PLMCfgBinaryExprData::createVolatileCriteriaList(const PLMCfgEeExpressio
                                  &m_criteriaModels,  &m_inheritedEffs,     &m_inheritedEffModels};
   PLMCfgInPointerTable<char> seen;
   try {
+    size_t count = 0;
+    for (const PLMCfgInList* list : lists) count += static_cast<size_t>(list->GetLength());
+    m_volatileCriteria.Reserve(count);
+    seen.Reserve(count);
     for (const PLMCfgInList* list : lists) {
       for (PLMCfgInObject* object : *list) {
         if (seen.Insert(object)) {

@@ -102,6 +102,7 @@ HRESULT ObjectTableWriter::IndexOf(const PLMCfgInObject& in_object, uint32_t& ou
   for (unsigned char b : ref.guid) valuated = valuated || b != 0;
   if (!valuated) return E_INVALIDARG;
   try {
+    if (m_refs.empty()) m_refs.reserve(16);
     m_refs.push_back(ref);
     m_index.Insert(&in_object, static_cast<uint32_t>(m_refs.size() - 1));
   } catch (const std::bad_alloc&) {

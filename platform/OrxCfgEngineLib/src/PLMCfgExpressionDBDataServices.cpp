@@ -117,6 +117,7 @@ HRESULT PLMCfgExpressionDBDataServices::Compile(const PLMCfgInMap& in_map, const
     std::vector<FormulaRef> roots;  // per entry.models
   };
   std::vector<Pending> pending;
+  pending.reserve(items.size() * views.size());
   for (const Item& it : items)
     for (int v : views) {
       Pending p;
@@ -137,6 +138,8 @@ HRESULT PLMCfgExpressionDBDataServices::Compile(const PLMCfgInMap& in_map, const
       }
       std::sort(kept.begin(), kept.end(),
                 [](const PLMCfgEeModelDico* a, const PLMCfgEeModelDico* b) { return a->getGuid() < b->getGuid(); });
+      p.entry.models.reserve(kept.size() + 1);
+      p.roots.reserve(kept.size() + 1);
       FormulaRef r = kInvalidFormula;
       if (in_model.IsValuated()) r = u.F().False();
       else if (FAILED(hr = u.Function(*it.expr, nullptr, v, r))) return hr;
@@ -155,7 +158,7 @@ HRESULT PLMCfgExpressionDBDataServices::Compile(const PLMCfgInMap& in_map, const
   BddManager mgr(u.Space().GetEncoding().VarCount(), in_opt.nodeBudget);
   PLMCfgFltEffectivity result;
   result.SetCompiledView(in_view);
-  result.Criteria() = u.Space().Criteria();
+  result.Entries().reserve(pending.size());
   for (Pending& p : pending) {
     if (FAILED(hr = CoverWithoutBdds(u, mgr, in_opt, p.roots, p.entry))) return hr;
     if (hr == S_FALSE) {
@@ -172,6 +175,7 @@ HRESULT PLMCfgExpressionDBDataServices::Compile(const PLMCfgInMap& in_map, const
     }
     result.Entries().push_back(std::move(p.entry));
   }
+  result.Criteria() = std::move(u.Space().Criteria());  // the universe is done with them
   if (in_opt.outNodes) *in_opt.outNodes = mgr.InternalNodes();
   out_eff = std::move(result);
   return S_OK;

@@ -158,9 +158,16 @@ private:
       case PLMCfgEeNode::NODE_OPTION: {
         const auto& leaf = static_cast<const PLMCfgEeOptionNode&>(in_node);
         RETURN_IF_FAILED(Criterion(leaf.getOption()));
-        if (leaf.getFeature()) {
+        // The models of a feature are added once; inside a referenced
+        // effectivity Model adds none.
+        if (leaf.getFeature() && m_depth == 0 && !m_featuresDone.Contains(leaf.getFeature())) {
           for (PLMCfgEeModelDico* model : m_context.GetModelDicos()) {
             if (model->hasFeature(*leaf.getFeature())) RETURN_IF_FAILED(Model(model));
+          }
+          try {
+            m_featuresDone.Insert(leaf.getFeature());
+          } catch (const std::bad_alloc&) {
+            return E_OUTOFMEMORY;
           }
         }
         return S_OK;
@@ -207,6 +214,7 @@ private:
   const PLMCfgInList* m_lastList = nullptr;
   PLMCfgInPointerTable<char>* m_lastSet = nullptr;
   const PLMCfgEeModelDico* m_lastModel = nullptr;
+  PLMCfgInPointerTable<char> m_featuresDone;  // features whose models are in the list
   int m_depth = 0;  // > 0 inside the expression of a referenced effectivity
 };
 

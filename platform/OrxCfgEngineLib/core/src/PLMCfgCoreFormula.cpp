@@ -6,9 +6,10 @@
 namespace PLMCfgCore {
 
 Formula::Formula() {
-  // Room for a small expression's function, grown from there.
-  m_nodes.reserve(32);
-  m_atoms.reserve(16);
+  // Room for a small expression's function, grown from there (each block
+  // under a kilobyte, which the allocator serves from its small bins).
+  m_nodes.reserve(16);
+  m_atoms.reserve(8);
   m_nodes.push_back(Node{FormulaOp::kFalse, 0, {}});
   m_nodes.push_back(Node{FormulaOp::kTrue, 0, {}});
 }

@@ -527,6 +527,9 @@ void GroupAndWrite(const Encoding& enc, std::vector<GroupCube>& cubes, std::vect
         DomainLiteral lit;
         lit.domain = g.domain;
         lit.kind = LiteralKind::kOptionIn;
+        size_t count = 0;
+        for (char c : e.values) count += static_cast<size_t>(__builtin_popcount(static_cast<unsigned char>(c)));
+        lit.options.reserve(count);
         for (uint32_t o = 0; o < g.valueCount; ++o)
           if ((e.values[o / 8] >> (o % 8)) & 1) lit.options.push_back(o);
         sc.push_back(std::move(lit));
@@ -644,6 +647,7 @@ private:
     factors.clear();
     Flatten(n, FormulaOp::kAnd, factors);
     out_mixed = kInvalidFormula;
+    io_row.entries.reserve(io_row.entries.size() + factors.size());
     for (FormulaRef x : factors) {
       const GroupSet* s = nullptr;
       HRESULT hr = SetOf(x, s);
