@@ -107,9 +107,13 @@ private:
   HRESULT ToAttributes(const PLMCfgInListVal* in_pNames, const PLMCfgInListVal* in_pValues,
                        Attributes& out_attributes) const;
   void ClosePendingStartTag();
+  // The next in_count bytes of the document, to be written by the caller.
+  char* Room(size_t in_count);
+  void Append(std::string_view in_text);
 
   State m_state = Created;
-  std::string m_text;                 // the document so far
+  std::string m_text;                 // the document so far, then bytes not yet written
+  size_t m_used = 0;                  // length of the document in m_text
   std::vector<std::string> m_open;    // names of the open elements, root first
   bool m_pendingStartTag = false;     // the last start tag still lacks its '>'
 };

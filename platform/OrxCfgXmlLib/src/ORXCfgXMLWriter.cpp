@@ -10,7 +10,8 @@
 
 namespace {
 constexpr size_t kPairwiseAttributes = 16;
-constexpr size_t kFirstCapacity = 1024;
+constexpr size_t kFirstCapacity = 1024;  // bytes of text
+constexpr size_t kFirstDepth = 8;        // open elements
 
 // The bytes of printable ASCII that need no escaping.
 struct PlainTable {
@@ -55,15 +56,26 @@ ORXCfgXMLWriter::~ORXCfgXMLWriter() = default;
 
 HRESULT ORXCfgXMLWriter::WriteStartDocument() {
   if (m_state != Created) return E_FAIL;
-  m_text.reserve(kFirstCapacity);  // most documents fit: the text is not copied as it grows
-  m_text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  m_text.resize(kFirstCapacity);  // most documents fit
+  m_used = 0;
+  m_open.reserve(kFirstDepth);
+  Append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
   m_state = Started;
   return S_OK;
 }
 
+char* ORXCfgXMLWriter::Room(size_t in_count) {
+  if (m_text.size() - m_used < in_count) m_text.resize(std::max(m_used + in_count, 2 * m_text.size()));
+  char* at = &m_text[m_used];
+  m_used += in_count;
+  return at;
+}
+
+void ORXCfgXMLWriter::Append(std::string_view in_text) { Put(Room(in_text.size()), in_text); }
+
 void ORXCfgXMLWriter::ClosePendingStartTag() {
   if (m_pendingStartTag) {
-    m_text += ">\n";
+    Append(">\n");
     m_pendingStartTag = false;
   }
 }
@@ -106,9 +118,7 @@ HRESULT ORXCfgXMLWriter::WriteElement(const Name& in_name, const Attribute* in_a
   }
   if (plain) {  // measured, then written in place at once
     ClosePendingStartTag();
-    const size_t at = m_text.size();
-    m_text.resize(at + length);
-    char* p = &m_text[at];
+    char* p = Room(length);
     p = std::fill_n(p, indent, ' ');
     *p++ = '<';
     p = Put(p, in_name.Text());
@@ -122,11 +132,12 @@ HRESULT ORXCfgXMLWriter::WriteElement(const Name& in_name, const Attribute* in_a
     if (in_empty) Put(p, "/>\n");
     return Opened(in_name, in_empty);
   }
-  // Values are checked as they are written: a bad one takes back what the
-  // call wrote.
-  const size_t written = m_text.size();
+  // Values are checked as they are written (appended to the text cut to the
+  // document): a bad one takes back what the call wrote.
+  const size_t written = m_used;
   const bool pending = m_pendingStartTag;
   ClosePendingStartTag();
+  m_text.resize(m_used);
   m_text.append(indent, ' ');
   m_text += '<';
   m_text += in_name.Text();
@@ -135,13 +146,14 @@ HRESULT ORXCfgXMLWriter::WriteElement(const Name& in_name, const Attribute* in_a
     m_text += in_attributes[i].name->Text();
     m_text += "=\"";
     if (!AppendValue(m_text, in_attributes[i].value)) {
-      m_text.resize(written);
+      m_used = written;
       m_pendingStartTag = pending;
       return E_INVALIDARG;
     }
     m_text += '"';
   }
   if (in_empty) m_text += "/>\n";
+  m_used = m_text.size();
   return Opened(in_name, in_empty);
 }
 
@@ -206,13 +218,15 @@ HRESULT ORXCfgXMLWriter::WriteEmptyElement(const PLMCfgInString& in_name, const 
 HRESULT ORXCfgXMLWriter::WriteEndElement() {
   if (m_state != Open || m_open.empty()) return E_FAIL;
   if (m_pendingStartTag) {
-    m_text += "/>\n";
+    Append("/>\n");
     m_pendingStartTag = false;
   } else {
-    m_text.append(2 * (m_open.size() - 1), ' ');
-    m_text += "</";
-    m_text += m_open.back();
-    m_text += ">\n";
+    const std::string& name = m_open.back();
+    const size_t indent = 2 * (m_open.size() - 1);
+    char* p = std::fill_n(Room(indent + name.size() + 4), indent, ' ');
+    p = Put(p, "</");
+    p = Put(p, name);
+    Put(p, ">\n");
   }
   m_open.pop_back();
   if (m_open.empty()) m_state = Closed;
@@ -227,13 +241,15 @@ HRESULT ORXCfgXMLWriter::WriteEndDocument() {
 
 HRESULT ORXCfgXMLWriter::GetGeneratedXML(ORXUnicodeString& out_xml) const {
   if (m_state != Ended) return E_FAIL;
-  out_xml = ORXUnicodeString(m_text);
+  out_xml = ORXUnicodeString(m_text.data(), m_used);
   return S_OK;
 }
 
 HRESULT ORXCfgXMLWriter::TakeGeneratedXML(ORXUnicodeString& out_xml) {
   if (m_state != Ended) return E_FAIL;
+  m_text.resize(m_used);
   out_xml = ORXUnicodeString(std::move(m_text));
   m_text.clear();
+  m_used = 0;
   return S_OK;
 }

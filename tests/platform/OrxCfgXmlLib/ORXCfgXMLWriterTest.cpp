@@ -129,6 +129,38 @@ TEST(ORXCfgXMLWriter, CheckedNamesRefuseBadInputWithoutWriting) {
       xml.str());
 }
 
+// A long document, its values plain and escaped by turns and a refused one
+// among them, is the text the fixed form gives, whatever the text's room was.
+TEST(ORXCfgXMLWriter, LongDocumentsMixingPlainAndEscapedValues) {
+  const ORXCfgXMLWriter::Name root("Root"), leaf("Leaf"), name("Name");
+  ORXCfgXMLWriter w;
+  ASSERT_EQ(S_OK, w.WriteStartDocument());
+  ASSERT_EQ(S_OK, w.WriteStartElement(root, nullptr, 0));
+  std::string expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Root>\n";
+  const std::string refused("bad\x01", 4);
+  for (int i = 0; i < 300; ++i) {
+    const std::string value = i % 2 ? "v" + std::to_string(i) : "a<" + std::to_string(i);
+    const ORXCfgXMLWriter::Attribute a[] = {{&name, value}};
+    if (i % 2) ASSERT_EQ(S_OK, w.WriteStartElement(leaf, a, 1));
+    else ASSERT_EQ(S_OK, w.WriteEmptyElement(leaf, a, 1));
+    const std::string written = i % 2 ? value : "a&lt;" + std::to_string(i);
+    expected += "  <Leaf Name=\"" + written + "\"/>\n";  // the refused child leaves it empty
+    if (i % 2) {
+      const ORXCfgXMLWriter::Attribute bad[] = {{&name, refused}};
+      EXPECT_EQ(E_INVALIDARG, w.WriteEmptyElement(leaf, bad, 1));
+      ASSERT_EQ(S_OK, w.WriteEndElement());
+    }
+  }
+  ASSERT_EQ(S_OK, w.WriteEndElement());
+  ASSERT_EQ(S_OK, w.WriteEndDocument());
+  expected += "</Root>\n";
+  ORXUnicodeString copy, taken;
+  ASSERT_EQ(S_OK, w.GetGeneratedXML(copy));
+  ASSERT_EQ(S_OK, w.TakeGeneratedXML(taken));
+  EXPECT_EQ(expected, copy.str());
+  EXPECT_EQ(expected, taken.str());
+}
+
 TEST(ORXCfgXMLWriter, EngineStringListsGiveTheSameDocument) {
   PLMCfgInListVal names(PLMCfgInString::sType()), values(PLMCfgInString::sType());
   names.PutBack(PLMCfgInString("Type"));
