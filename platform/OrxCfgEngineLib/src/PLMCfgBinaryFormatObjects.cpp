@@ -123,6 +123,9 @@ public:
                                    &in_data.getListExprCriteriaIncompatible(), &in_data.getListExprImpactingCriteria(),
                                    &in_data.getListCriteriaEeModel(),       &in_data.getListInheritedEffectivity(),
                                    &in_data.getListInheritedEffectivityModel()};
+    size_t count = 0;
+    for (const PLMCfgInList* list : lists) count += static_cast<size_t>(list->GetLength());
+    m_listed.reserve(count);
     for (const PLMCfgInList* list : lists) {
       for (PLMCfgInObject* object : *list) {
         if (PLMCfgEeDicoObject* dico = PLMCfgEeDicoObject::cast(object)) m_listed.push_back(dico);

@@ -217,8 +217,17 @@ HRESULT PLMCfgEeNode::CheckDepth(const PLMCfgEeNode& in_root) {
     todo.pop_back();
     if (item.second > PLMCfgEe_MaxCriteriaDepth) return E_INVALIDARG;
     const PLMCfgEeNode& n = *item.first;
-    for (int i = 0; i < n.getChildCount(); ++i)
-      if (n.getChild(i)) todo.emplace_back(n.getChild(i), item.second + 1);
+    const int count = n.getChildCount();
+    for (int i = 0; i < count; ++i) {
+      const PLMCfgEeNode* child = n.getChild(i);
+      if (!child) continue;
+      // A leaf that refers to nothing is checked where it is found.
+      if (child->getChildCount() == 0 && child->getKind() != NODE_NAMED_EFF) {
+        if (item.second + 1 > PLMCfgEe_MaxCriteriaDepth) return E_INVALIDARG;
+        continue;
+      }
+      todo.emplace_back(child, item.second + 1);
+    }
     if (n.getKind() != NODE_NAMED_EFF) continue;
     const PLMCfgEeEffectivity* eff = static_cast<const PLMCfgEeNamedEffNode&>(n).getEffectivity();
     if (!eff || !eff->getExpr() || !followed.insert(eff->getExpr()).second) continue;
