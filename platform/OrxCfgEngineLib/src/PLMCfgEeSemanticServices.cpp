@@ -162,7 +162,7 @@ enum class Rewrite { kDevelop, kSimplify, kDevelopAndSimplify };
 //             simplify always prefers the factored form to it.
 // A cover with more cubes than the bound allows leaves is not finished: the
 // slot is kept. Only the node budget is a failure.
-HRESULT RewriteSlot(PLMCfgEeSemanticUniverse& io_u, BddManager& io_mgr, BddRef in_f, FormulaRef in_root,
+HRESULT RewriteSlot(PLMCfgEeSemanticUniverse& io_u, BddManagerOnDemand& io_mgr, FormulaRef in_root,
                     const PLMCfgEeNodeRef& in_slot, Rewrite in_how, const PLMCfgEeSemanticOptions& in_opt,
                     PLMCfgEeNodeRef& out_node) {
   out_node = in_slot;
@@ -170,8 +170,9 @@ HRESULT RewriteSlot(PLMCfgEeSemanticUniverse& io_u, BddManager& io_mgr, BddRef i
   const size_t bound = in_how == Rewrite::kSimplify ? leaves : kDevelopGrowth * leaves;
   const size_t cap = std::min(in_opt.maxCubes, bound);  // every cube has a leaf
   PLMCfgFltSop sop;
-  HRESULT hr = io_u.Space().SopOf(io_mgr, in_f, cap, sop, &io_u.F(), in_root);
-  if (hr == E_OUTOFMEMORY && SUCCEEDED(io_mgr.LastStatus())) return S_OK;  // over the cap, not the budget
+  HRESULT hr = io_u.Space().SopOf(io_mgr, cap, sop, io_u.F(), in_root);
+  if (hr == E_OUTOFMEMORY && (!io_mgr.IfMade() || SUCCEEDED(io_mgr.IfMade()->LastStatus())))
+    return S_OK;  // over the cap, not the budget
   if (FAILED(hr)) return hr;
   PLMCfgEeNodeRef factored;
   if (FAILED(hr = io_u.NodeOf(sop, false, cap, factored))) return hr;
@@ -213,11 +214,12 @@ HRESULT RewriteSlots(PLMCfgEeMultiModelExpression& io_expr, Rewrite in_how, cons
     fn.roots.push_back(r);
   }
   if (FAILED(hr = u.Build())) return hr;
-  BddManager mgr(u.Space().GetEncoding().VarCount(), in_opt.nodeBudget);
-  // A slot's BDD is built only when its cover needs it (not rows of products).
+  // A slot's BDD is built only when its cover needs it (not rows of
+  // products, or rows that overlap): the manager only then.
+  BddManagerOnDemand mgr(u.Space().GetEncoding().VarCount(), in_opt.nodeBudget);
   std::vector<PLMCfgEeNodeRef> rewritten(slots.size());
   for (size_t i = 0; i < slots.size(); ++i)
-    if (FAILED(hr = RewriteSlot(u, mgr, BddRef(), fn.roots[i], nodes[i], in_how, in_opt, rewritten[i]))) return hr;
+    if (FAILED(hr = RewriteSlot(u, mgr, fn.roots[i], nodes[i], in_how, in_opt, rewritten[i]))) return hr;
   for (size_t i = 0; i < slots.size(); ++i) {
     if (!slots[i]) hr = io_expr.setGlobalCriteria(rewritten[i]);
     else hr = io_expr.setModelCriteria(*const_cast<PLMCfgEeModelDico*>(slots[i]), rewritten[i]);

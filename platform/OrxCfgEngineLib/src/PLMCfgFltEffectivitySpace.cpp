@@ -490,6 +490,21 @@ HRESULT PLMCfgFltSpace::SopOf(BddManager& io_mgr, BddRef in_f, size_t in_maxCube
   return S_OK;
 }
 
+HRESULT PLMCfgFltSpace::SopOf(BddManagerOnDemand& io_mgr, size_t in_maxCubes, PLMCfgFltSop& out_sop,
+                              const Formula& in_formula, FormulaRef in_root) const {
+  out_sop.clear();
+  std::vector<SemanticCube> cubes;
+  HRESULT hr = ComputeRowSop(m_encoding, io_mgr, in_formula, in_root, in_maxCubes, cubes);
+  if (hr == S_FALSE) {  // not rows: the ISOP of the BDD
+    BddRef f;
+    if (FAILED(hr = FormulaToBdd(m_encoding, io_mgr.Get(), in_formula, in_root, f))) return hr;
+    hr = ComputeSemanticSop(m_encoding, io_mgr.Get(), f, in_maxCubes, cubes);
+  }
+  if (FAILED(hr)) return hr;
+  WriteSop(cubes, out_sop);
+  return S_OK;
+}
+
 HRESULT PLMCfgFltSpace::RowSopOf(BddManager& io_mgr, size_t in_maxCubes, PLMCfgFltSop& out_sop,
                                  const Formula& in_formula, FormulaRef in_root) const {
   out_sop.clear();

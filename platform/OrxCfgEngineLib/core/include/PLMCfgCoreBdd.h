@@ -30,6 +30,7 @@
 // be checked once at its end. Nothing aborts.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "ORXResult.h"
@@ -210,6 +211,29 @@ private:
   uint32_t m_free;                    // first freed node, kEmpty if none
   bool m_autoCollect = false;
   size_t m_collectAt;                 // held nodes that start the next automatic collection
+};
+
+// A manager for a call that may need no BDD at all (a cover read from its
+// rows, say): made by the first Get, or one the caller gives.
+class BddManagerOnDemand {
+public:
+  BddManagerOnDemand(uint32_t in_varCount, size_t in_nodeBudget) : m_varCount(in_varCount), m_budget(in_nodeBudget) {}
+  explicit BddManagerOnDemand(BddManager& io_given) : m_mgr(&io_given) {}
+  BddManagerOnDemand(const BddManagerOnDemand&) = delete;
+  BddManagerOnDemand& operator=(const BddManagerOnDemand&) = delete;
+
+  BddManager& Get() {
+    if (!m_mgr) m_mgr = &m_own.emplace(m_varCount, m_budget);
+    return *m_mgr;
+  }
+  // The manager, null while none was needed.
+  BddManager* IfMade() const { return m_mgr; }
+
+private:
+  uint32_t m_varCount = 0;
+  size_t m_budget = 0;
+  std::optional<BddManager> m_own;
+  BddManager* m_mgr = nullptr;
 };
 
 }  // namespace PLMCfgCore

@@ -61,6 +61,10 @@ constexpr size_t kPairwiseMergeLimit = 64;
 HRESULT ComputeRowSop(const Encoding& in_encoding, BddManager& inout_mgr, const Formula& in_formula,
                       FormulaRef in_root, size_t in_maxCubes, std::vector<SemanticCube>& out_cubes,
                       size_t in_pairwiseLimit);
+// The same with a manager made only when two products overlap.
+HRESULT ComputeRowSop(const Encoding& in_encoding, BddManagerOnDemand& inout_mgr, const Formula& in_formula,
+                      FormulaRef in_root, size_t in_maxCubes, std::vector<SemanticCube>& out_cubes,
+                      size_t in_pairwiseLimit = kPairwiseMergeLimit);
 
 // The rows of in_root when ComputeRowSop can read them, else the semantic
 // sum of products of f, which must be in_root's BDD.

@@ -892,7 +892,7 @@ private:
 
 // The rows of in_root as its cover: S_FALSE when they cannot be (not rows,
 // or more than in_maxCubes of them).
-HRESULT RowCover(const Encoding& enc, BddManager& mgr, const Formula& in_formula, FormulaRef in_root,
+HRESULT RowCover(const Encoding& enc, BddManagerOnDemand& in_mgr, const Formula& in_formula, FormulaRef in_root,
                  size_t in_maxCubes, std::vector<GroupCube>& out_cubes) {
   out_cubes.clear();
   RowReader reader(enc, in_formula);
@@ -919,23 +919,27 @@ HRESULT RowCover(const Encoding& enc, BddManager& mgr, const Formula& in_formula
       first[i] = nodes.size();
       if (!overlaps[i].empty()) nodes.insert(nodes.end(), factors[i].begin(), factors[i].end());
     }
-    std::vector<BddRef> factorBdds, bdds(rows.size());
-    if (!nodes.empty() && FAILED(hr = FormulaToBdd(enc, mgr, in_formula, nodes, factorBdds))) return hr;
-    for (size_t i = 0; i < rows.size(); ++i) {
-      if (overlaps[i].empty()) continue;
-      BddRef r = factorBdds[first[i]];
-      for (size_t k = 1; k < factors[i].size(); ++k) r = mgr.And(r, factorBdds[first[i] + k]);
-      if (!r.IsValid()) return mgr.LastStatus();
-      bdds[i] = r;
-    }
-    for (size_t i = 0; i < rows.size(); ++i) {
-      BddRef others = mgr.False();
-      for (size_t j : overlaps[i])
-        if (!dropped[j]) others = mgr.Or(others, bdds[j]);
-      if (others == mgr.False()) continue;
-      BddRef outside = AndNot(mgr, bdds[i], others);
-      if (!outside.IsValid()) return mgr.LastStatus();
-      dropped[i] = outside == mgr.False();
+    if (!nodes.empty()) {  // else no row overlaps another: none is dropped and no BDD is needed
+      BddManager& mgr = in_mgr.Get();
+      NoCollection pause(mgr);  // the overlapping rows' BDDs are kept across operations
+      std::vector<BddRef> factorBdds, bdds(rows.size());
+      if (FAILED(hr = FormulaToBdd(enc, mgr, in_formula, nodes, factorBdds))) return hr;
+      for (size_t i = 0; i < rows.size(); ++i) {
+        if (overlaps[i].empty()) continue;
+        BddRef r = factorBdds[first[i]];
+        for (size_t k = 1; k < factors[i].size(); ++k) r = mgr.And(r, factorBdds[first[i] + k]);
+        if (!r.IsValid()) return mgr.LastStatus();
+        bdds[i] = r;
+      }
+      for (size_t i = 0; i < rows.size(); ++i) {
+        BddRef others = mgr.False();
+        for (size_t j : overlaps[i])
+          if (!dropped[j]) others = mgr.Or(others, bdds[j]);
+        if (others == mgr.False()) continue;
+        BddRef outside = AndNot(mgr, bdds[i], others);
+        if (!outside.IsValid()) return mgr.LastStatus();
+        dropped[i] = outside == mgr.False();
+      }
     }
   }
   for (size_t i = 0; i < rows.size(); ++i)
@@ -1007,9 +1011,15 @@ HRESULT ComputeRowSop(const Encoding& in_encoding, BddManager& mgr, const Formul
 
 HRESULT ComputeRowSop(const Encoding& in_encoding, BddManager& mgr, const Formula& in_formula, FormulaRef in_root,
                       size_t in_maxCubes, std::vector<SemanticCube>& out_cubes, size_t in_pairwiseLimit) {
+  BddManagerOnDemand given(mgr);
+  return ComputeRowSop(in_encoding, given, in_formula, in_root, in_maxCubes, out_cubes, in_pairwiseLimit);
+}
+
+HRESULT ComputeRowSop(const Encoding& in_encoding, BddManagerOnDemand& mgr, const Formula& in_formula,
+                      FormulaRef in_root, size_t in_maxCubes, std::vector<SemanticCube>& out_cubes,
+                      size_t in_pairwiseLimit) {
   out_cubes.clear();
   if (!in_formula.IsValid(in_root)) return E_INVALIDARG;
-  NoCollection pause(mgr);  // the overlapping rows' BDDs are kept across operations
   try {
     std::vector<GroupCube> cubes;
     HRESULT hr = RowCover(in_encoding, mgr, in_formula, in_root, in_maxCubes, cubes);

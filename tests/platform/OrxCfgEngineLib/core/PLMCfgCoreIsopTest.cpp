@@ -233,7 +233,7 @@ TEST(PLMCfgCoreIsop, PairwiseMergeGivesTheCubesOfEveryGroupTried) {
            a.positive == b.positive && a.ranges == b.ranges && a.items == b.items;
   };
   std::mt19937 rng(20);
-  size_t merged = 0;
+  size_t merged = 0, made = 0, unmade = 0;
   for (int round = 0; round < 300; ++round) {
     SCOPED_TRACE(round);
     Formula f;
@@ -294,6 +294,18 @@ TEST(PLMCfgCoreIsop, PairwiseMergeGivesTheCubesOfEveryGroupTried) {
       for (size_t l = 0; l < every[c].size(); ++l) EXPECT_TRUE(same(every[c][l], pairwise[c][l])) << c << " " << l;
     }
     if (every.size() < rows.size()) ++merged;
+    // A manager made on demand gives the same cubes; it is made only for
+    // the inputs whose products overlap (they are then built as BDDs).
+    BddManagerOnDemand onDemand(enc.VarCount(), kDefaultNodeBudget);
+    std::vector<SemanticCube> lazily;
+    ASSERT_EQ(S_OK, ComputeRowSop(enc, onDemand, f, root, kDefaultMaxCubes, lazily));
+    ASSERT_EQ(pairwise.size(), lazily.size());
+    for (size_t c = 0; c < lazily.size(); ++c) {
+      ASSERT_EQ(pairwise[c].size(), lazily[c].size());
+      for (size_t l = 0; l < lazily[c].size(); ++l) EXPECT_TRUE(same(pairwise[c][l], lazily[c][l])) << c << " " << l;
+    }
+    if (onDemand.IfMade()) ++made;
+    else ++unmade;
     BddRef b, back;
     ASSERT_EQ(S_OK, FormulaToBdd(enc, mgr, f, root, b));
     Formula g;
@@ -301,4 +313,6 @@ TEST(PLMCfgCoreIsop, PairwiseMergeGivesTheCubesOfEveryGroupTried) {
     EXPECT_EQ(b, back);
   }
   EXPECT_GT(merged, 100u);  // the cases do merge
+  EXPECT_GT(made, 0u);
+  EXPECT_GT(unmade, 0u);
 }
