@@ -706,9 +706,12 @@ HRESULT ORXCfgExpressionKernelServices::computeORXCfgExpressionData(const PLMCfg
 
     ORX_CFG_TRACE("Compute the compiled binary, call ComputeCompiledBinary");
     PLMCfgBioBufferOut compiledOut;
-    // Compiled in the context: the binary records each of its models.
+    // Compiled in the context: the binary records each of its models. The
+    // dependency lists above checked the expressions' depth.
+    PLMCfgEeSemanticOptions checked;
+    checked.depthChecked = true;
     rc = PLMCfgExpressionDBDataServices::ComputeCompiledBinary(in_map, in_context, compiledOut, dicos,
-                                                               PLMCfgExpressionView_Current);
+                                                               PLMCfgExpressionView_Current, checked);
     if (FAILED(rc)) {
       ORX_CFG_TRACE_ERROR("ERROR: PLMCfgExpressionDBDataServices::ComputeCompiledBinary FAILED.");
       break;

@@ -23,8 +23,8 @@ public:
   PLMCfgBioBufferOut& operator=(const PLMCfgBioBufferOut&) = delete;
 
   // Number of bytes written.
-  int GetLength() const { return static_cast<int>(m_bytes.size()); }
-  size_t GetSize() const { return m_bytes.size(); }
+  int GetLength() const { return static_cast<int>(m_size); }
+  size_t GetSize() const { return m_size; }
   // Never null, also when nothing was written.
   const unsigned char* GetData() const;
 
@@ -39,9 +39,15 @@ public:
   // E_INVALIDARG when they are not all inside what was written.
   HRESULT PatchUInt32(size_t in_offset, uint32_t in_value);
   // Forgets everything written.
-  void Clear() { m_bytes.clear(); }
+  void Clear() { m_size = 0; }
 
 private:
-  HRESULT AppendLE(uint64_t in_value, int in_bytes);
+  template <int Bytes> HRESULT AppendLE(uint64_t in_value);
+  // Room for in_count more bytes past what the vector holds: false when
+  // memory is exhausted.
+  bool Grow(size_t in_count);
+  // The bytes written are the first m_size; the rest (zeros) is room to
+  // grow into, so that a write is a store, not a vector's insertion.
   std::vector<unsigned char> m_bytes;
+  size_t m_size = 0;
 };

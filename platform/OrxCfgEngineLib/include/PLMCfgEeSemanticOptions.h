@@ -21,4 +21,8 @@ struct PLMCfgEeSemanticOptions {
   // When set, receives the BDD nodes the operation made (a measurement for
   // benchmarks; nothing else reads it).
   size_t* outNodes = nullptr;
+  // Set by a caller that has just checked the expressions' depth
+  // (PLMCfgEeNode::CheckDepth), so that the compiled form does not walk them
+  // once more for it.
+  bool depthChecked = false;
 };

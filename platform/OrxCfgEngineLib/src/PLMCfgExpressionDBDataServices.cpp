@@ -90,7 +90,7 @@ HRESULT PLMCfgExpressionDBDataServices::Compile(const PLMCfgInMap& in_map, const
   for (const PLMCfgInMap::Entry& e : in_map) {
     const PLMCfgInIntHolder* k = PLMCfgInIntHolder::cast(e.key);
     const PLMCfgEeExpression* x = PLMCfgEeExpression::cast(e.value);
-    if (!k || !x || FAILED(PLMCfgEeNode::CheckDepth(*x))) return E_INVALIDARG;
+    if (!k || !x || (!in_opt.depthChecked && FAILED(PLMCfgEeNode::CheckDepth(*x)))) return E_INVALIDARG;
     items.push_back(Item{k->getValue(), x});
   }
   std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.domain < b.domain; });
