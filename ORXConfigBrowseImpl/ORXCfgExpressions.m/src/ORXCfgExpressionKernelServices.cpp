@@ -481,6 +481,7 @@ HRESULT ORXCfgExpressionKernelServices::convertUUIDsToDicoObject(const std::vect
   }
 
   ORX_CFG_TRACE(static_cast<int>(in_uuids.size()) << " elements are to be converted.");
+  io_dicoObjects.Reserve(static_cast<size_t>(io_dicoObjects.GetLength()) + in_uuids.size());
   for (auto cit = in_uuids.begin(); cit != in_uuids.end(); ++cit) {
     ORX_CFG_TRACE_TEXT("(*cit)", *cit);
     PLMCfgInGuid guid;

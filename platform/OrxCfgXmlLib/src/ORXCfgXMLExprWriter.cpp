@@ -87,7 +87,9 @@ private:
 class ExprWriter {
 public:
   ExprWriter(const PLMCfgXMLV2IModelerContext& in_modeler, bool in_descriptions, bool in_plmid)
-      : m_modeler(in_modeler), m_descriptions(in_descriptions), m_plmid(in_plmid) {}
+      : m_modeler(in_modeler), m_descriptions(in_descriptions), m_plmid(in_plmid) {
+    m_entityList.reserve(kScannedObjects);
+  }
 
   // The dictionary objects and the filterables' effectivities the text
   // names, once each, in the order they first appear.
@@ -430,6 +432,7 @@ HRESULT ORXCfgXMLExprParser::Write(const PLMCfgEeExpression& in_expression,
   if (FAILED(rc)) return rc;
   // The lists get the named objects only when the whole text is written.
   auto append = [](const std::vector<PLMCfgInObject*>& in_from, PLMCfgInList& io_to) {
+    io_to.Reserve(static_cast<size_t>(io_to.GetLength()) + in_from.size());
     if (io_to.IsEmpty()) {  // the writer's lists hold each object once already
       for (PLMCfgInObject* o : in_from) io_to.PutBack(o);
       return;
