@@ -74,6 +74,8 @@ public:
 
 private:
   HRESULT Take(size_t in_count, const unsigned char*& out_pBytes);
+  template <typename T>
+  HRESULT ReadLE(T& out_value);
 
   std::vector<unsigned char> m_copy;  // the bytes when owned
   const unsigned char* m_data;        // never null; m_copy.data() or the viewed bytes

@@ -69,24 +69,23 @@ T LoadLE(const unsigned char* p) {
   return static_cast<T>(v);
 }
 
+}  // namespace
+
 // One little-endian value of sizeof(T) bytes; out_value is written only on success.
 template <typename T>
-HRESULT ReadLE(HRESULT (PLMCfgBioBuffer::*in_take)(size_t, const unsigned char*&), PLMCfgBioBuffer& io_buffer,
-               T& out_value) {
+HRESULT PLMCfgBioBuffer::ReadLE(T& out_value) {
   const unsigned char* p = nullptr;
-  HRESULT hr = (io_buffer.*in_take)(sizeof(T), p);
+  HRESULT hr = Take(sizeof(T), p);
   if (SUCCEEDED(hr)) out_value = LoadLE<T>(p);
   return hr;
 }
 
-}  // namespace
-
-HRESULT PLMCfgBioBuffer::ReadUInt8(uint8_t& out_value) { return ReadLE(&PLMCfgBioBuffer::Take, *this, out_value); }
-HRESULT PLMCfgBioBuffer::ReadUInt16(uint16_t& out_value) { return ReadLE(&PLMCfgBioBuffer::Take, *this, out_value); }
-HRESULT PLMCfgBioBuffer::ReadUInt32(uint32_t& out_value) { return ReadLE(&PLMCfgBioBuffer::Take, *this, out_value); }
-HRESULT PLMCfgBioBuffer::ReadUInt64(uint64_t& out_value) { return ReadLE(&PLMCfgBioBuffer::Take, *this, out_value); }
-HRESULT PLMCfgBioBuffer::ReadInt32(int32_t& out_value) { return ReadLE(&PLMCfgBioBuffer::Take, *this, out_value); }
-HRESULT PLMCfgBioBuffer::ReadInt64(int64_t& out_value) { return ReadLE(&PLMCfgBioBuffer::Take, *this, out_value); }
+HRESULT PLMCfgBioBuffer::ReadUInt8(uint8_t& out_value) { return ReadLE(out_value); }
+HRESULT PLMCfgBioBuffer::ReadUInt16(uint16_t& out_value) { return ReadLE(out_value); }
+HRESULT PLMCfgBioBuffer::ReadUInt32(uint32_t& out_value) { return ReadLE(out_value); }
+HRESULT PLMCfgBioBuffer::ReadUInt64(uint64_t& out_value) { return ReadLE(out_value); }
+HRESULT PLMCfgBioBuffer::ReadInt32(int32_t& out_value) { return ReadLE(out_value); }
+HRESULT PLMCfgBioBuffer::ReadInt64(int64_t& out_value) { return ReadLE(out_value); }
 
 HRESULT PLMCfgBioBuffer::ReadBytes(size_t in_count, const unsigned char*& out_pBytes) {
   const unsigned char* p = nullptr;
