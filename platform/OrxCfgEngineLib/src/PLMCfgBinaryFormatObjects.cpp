@@ -1,8 +1,8 @@
 #include "PLMCfgBinaryFormatObjects.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
-#include <unordered_map>
 
 #include "PLMCfgBinaryExprData.h"
 #include "PLMCfgEeBasicEff.h"
@@ -131,15 +131,23 @@ public:
         if (PLMCfgEeDicoObject* dico = PLMCfgEeDicoObject::cast(object)) m_listed.push_back(dico);
       }
     }
-    // The first object listed with a GUID is the one found.
-    if (m_listed.size() > kScanned)
-      for (PLMCfgEeDicoObject* dico : m_listed) m_byGuid.emplace(dico->getGuid(), dico);
+    // The first object listed with a GUID is the one found: a longer list
+    // is sorted by GUID (any fixed order of the bytes), then by place.
+    if (m_listed.size() > kScanned) {
+      m_sorted.reserve(m_listed.size());
+      for (size_t i = 0; i < m_listed.size(); ++i) m_sorted.push_back({Key(m_listed[i]->getGuid()), i, m_listed[i]});
+      std::sort(m_sorted.begin(), m_sorted.end(), [](const Sorted& a, const Sorted& b) {
+        return a.key != b.key ? a.key < b.key : a.place < b.place;
+      });
+    }
   }
 
   PLMCfgInObject* Find(const PLMCfgInGuid& in_guid) const {
-    if (m_listed.size() > kScanned) {
-      auto found = m_byGuid.find(in_guid);
-      if (found != m_byGuid.end()) return found->second;
+    if (!m_sorted.empty()) {
+      const std::pair<uint64_t, uint64_t> key = Key(in_guid);
+      auto found = std::lower_bound(m_sorted.begin(), m_sorted.end(), key,
+                                    [](const Sorted& a, const std::pair<uint64_t, uint64_t>& k) { return a.key < k; });
+      if (found != m_sorted.end() && found->key == key) return found->object;
     } else {
       for (PLMCfgEeDicoObject* dico : m_listed)
         if (dico->getGuid() == in_guid) return dico;
@@ -150,11 +158,23 @@ public:
   }
 
 private:
-  // Up to this many listed objects are looked through rather than hashed.
+  struct Sorted {
+    std::pair<uint64_t, uint64_t> key;
+    size_t place;  // in m_listed
+    PLMCfgEeDicoObject* object;
+  };
+  static std::pair<uint64_t, uint64_t> Key(const PLMCfgInGuid& in_guid) {
+    std::pair<uint64_t, uint64_t> key;
+    std::memcpy(&key.first, in_guid.getArray(), 8);
+    std::memcpy(&key.second, in_guid.getArray() + 8, 8);
+    return key;
+  }
+
+  // Up to this many listed objects are looked through rather than sorted.
   static constexpr size_t kScanned = 32;
   const PLMCfgEeExpressionContext* m_context;
   std::vector<PLMCfgEeDicoObject*> m_listed;  // in the order of the lists
-  std::unordered_map<PLMCfgInGuid, PLMCfgInObject*> m_byGuid;
+  std::vector<Sorted> m_sorted;               // when there are more: the same by GUID
 };
 
 }  // namespace

@@ -694,6 +694,24 @@ TEST_F(BinaryExprParser, ObjectsAreFoundInTheListsOrTheContextOnly) {
     eff->getGlobalCriteria(g);
     EXPECT_EQ(static_cast<PLMCfgEeOptionNode*>(g.getNode())->getOption(), b.red);
   }
+  // Two objects with the GUID listed: the first listed is found, whether
+  // the lists are short or long (other objects before them).
+  for (const size_t padding : {size_t(0), size_t(40)}) {
+    for (const bool aFirst : {true, false}) {
+      auto data = DataOver(bytes, nullptr);
+      PLMCfgEeDicoObject* fill[] = {b.blue, b.sport, b.comfort, b.color, b.pack};
+      for (size_t i = 0; i < padding; ++i) ASSERT_EQ(data->addExprCriteria(*fill[i % 5]), S_OK);
+      ASSERT_EQ(data->addExprCriteria(aFirst ? *a.red : *b.red), S_OK);
+      ASSERT_EQ(data->addExprImpactingCriteria(aFirst ? *b.red : *a.red), S_OK);
+      ReadMap read;
+      ASSERT_EQ(PLMCfgBinaryExprParser::Read(*data, read.map), S_OK) << padding;
+      auto* eff = PLMCfgEeEffectivityExpression::cast(read.map->Get(PLMCfgInIntHolder(2)));
+      ASSERT_NE(eff, nullptr);
+      PLMCfgEeNodeRef g;
+      eff->getGlobalCriteria(g);
+      EXPECT_EQ(static_cast<PLMCfgEeOptionNode*>(g.getNode())->getOption(), aFirst ? a.red : b.red) << padding;
+    }
+  }
   {  // A context where the GUID names another kind of object is refused.
     TestContext other;
     other.ctx.reset(new PLMCfgEeExpressionContext());
