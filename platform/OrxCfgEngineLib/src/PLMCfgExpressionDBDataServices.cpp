@@ -46,8 +46,9 @@ bool IsPlainlyFalse(const Formula& in_f, FormulaRef in_node, int in_depth = 4) {
 // function is not FALSE, and the FALSE roots are the only others with its
 // function). Each function's cover is then computed once, as with the BDDs.
 // S_FALSE, the entry untouched, when not.
-HRESULT CoverWithoutBdds(PLMCfgEeSemanticUniverse& io_u, BddManager& io_mgr, const PLMCfgEeSemanticOptions& in_opt,
-                         const std::vector<FormulaRef>& in_roots, PLMCfgFltEntry& io_entry) {
+HRESULT CoverWithoutBdds(PLMCfgEeSemanticUniverse& io_u, BddManagerOnDemand& io_mgr,
+                         const PLMCfgEeSemanticOptions& in_opt, const std::vector<FormulaRef>& in_roots,
+                         PLMCfgFltEntry& io_entry) {
   std::vector<bool> isFalse(in_roots.size());
   FormulaRef only = kInvalidFormula;
   for (size_t m = 0; m < in_roots.size(); ++m) {
@@ -155,7 +156,7 @@ HRESULT PLMCfgExpressionDBDataServices::Compile(const PLMCfgInMap& in_map, const
       pending.push_back(std::move(p));
     }
   if (FAILED(hr = u.Build())) return hr;
-  BddManager mgr(u.Space().GetEncoding().VarCount(), in_opt.nodeBudget);
+  BddManagerOnDemand mgr(u.Space().GetEncoding().VarCount(), in_opt.nodeBudget);  // none for covers read from rows
   PLMCfgFltEffectivity result;
   result.SetCompiledView(in_view);
   result.Entries().reserve(pending.size());
@@ -163,20 +164,21 @@ HRESULT PLMCfgExpressionDBDataServices::Compile(const PLMCfgInMap& in_map, const
     if (FAILED(hr = CoverWithoutBdds(u, mgr, in_opt, p.roots, p.entry))) return hr;
     if (hr == S_FALSE) {
       std::vector<BddRef> bdds;
-      if (FAILED(hr = FormulaToBdd(u.Space().GetEncoding(), mgr, u.F(), p.roots, bdds))) return hr;
+      if (FAILED(hr = FormulaToBdd(u.Space().GetEncoding(), mgr.Get(), u.F(), p.roots, bdds))) return hr;
       for (size_t m = 0; m < bdds.size(); ++m) {
         // Models the expression does not name share one function: its cover is computed once.
         size_t same = 0;
         while (same < m && !(bdds[same] == bdds[m])) ++same;
         if (same < m) p.entry.models[m].sop = p.entry.models[same].sop;
-        else if (FAILED(hr = u.Space().SopOf(mgr, bdds[m], in_opt.maxCubes, p.entry.models[m].sop, &u.F(), p.roots[m])))
+        else if (FAILED(hr = u.Space().SopOf(mgr.Get(), bdds[m], in_opt.maxCubes, p.entry.models[m].sop, &u.F(),
+                                             p.roots[m])))
           return hr;
       }
     }
     result.Entries().push_back(std::move(p.entry));
   }
   result.Criteria() = std::move(u.Space().Criteria());  // the universe is done with them
-  if (in_opt.outNodes) *in_opt.outNodes = mgr.InternalNodes();
+  if (in_opt.outNodes) *in_opt.outNodes = mgr.IfMade() ? mgr.IfMade()->InternalNodes() : 0;
   out_eff = std::move(result);
   return S_OK;
 }

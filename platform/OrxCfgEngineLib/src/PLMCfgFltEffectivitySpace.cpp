@@ -505,7 +505,7 @@ HRESULT PLMCfgFltSpace::SopOf(BddManagerOnDemand& io_mgr, size_t in_maxCubes, PL
   return S_OK;
 }
 
-HRESULT PLMCfgFltSpace::RowSopOf(BddManager& io_mgr, size_t in_maxCubes, PLMCfgFltSop& out_sop,
+HRESULT PLMCfgFltSpace::RowSopOf(BddManagerOnDemand& io_mgr, size_t in_maxCubes, PLMCfgFltSop& out_sop,
                                  const Formula& in_formula, FormulaRef in_root) const {
   out_sop.clear();
   std::vector<SemanticCube> cubes;

@@ -90,8 +90,9 @@ public:
   HRESULT SopOf(PLMCfgCore::BddManagerOnDemand& io_mgr, size_t in_maxCubes, PLMCfgFltSop& out_sop,
                 const PLMCfgCore::Formula& in_formula, PLMCfgCore::FormulaRef in_root) const;
   // The cover from the rows of in_root alone, as SopOf gives it when they can
-  // be used; S_FALSE (out_sop empty) when they cannot.
-  HRESULT RowSopOf(PLMCfgCore::BddManager& io_mgr, size_t in_maxCubes, PLMCfgFltSop& out_sop,
+  // be used; S_FALSE (out_sop empty) when they cannot. The manager is made
+  // only when two rows overlap.
+  HRESULT RowSopOf(PLMCfgCore::BddManagerOnDemand& io_mgr, size_t in_maxCubes, PLMCfgFltSop& out_sop,
                    const PLMCfgCore::Formula& in_formula, PLMCfgCore::FormulaRef in_root) const;
 
   // The variables of the criteria for which in_pick answers true, as a set for Exists.
