@@ -239,6 +239,7 @@ HRESULT PLMCfgEeSemanticUniverse::CollectNode(const PLMCfgEeNode& in_node) {
     case PLMCfgEeNode::NODE_MILESTONE_RANGE:
       return Register(C::kMilestone, &static_cast<const PLMCfgEeMilestoneRangeNode&>(in_node).getTrack(), idx);
     case PLMCfgEeNode::NODE_NAMED_EFF: {
+      m_references = true;
       const PLMCfgEeEffectivity* e = static_cast<const PLMCfgEeNamedEffNode&>(in_node).getEffectivity();
       return e ? CollectEff(*e) : E_INVALIDARG;
     }
@@ -256,6 +257,7 @@ HRESULT PLMCfgEeSemanticUniverse::Collect(const PLMCfgEeExpression& in_expr) {
     std::vector<std::vector<PLMCfgEeExpressionOperation*>> tmp;
     if (const auto* stack = StackOf(in_expr, tmp))
       for (const PLMCfgEeExpressionOperation* op : *stack) {
+        m_references = true;
         if (!op->getChange()) return E_INVALIDARG;
         const PLMCfgEeEffectivity* c = op->getChange();
         if (c->getExpr()) {

@@ -69,6 +69,9 @@ public:
   static void ModelsOf(const PLMCfgEeExpression& in_expr, int in_view, std::vector<const PLMCfgEeModelDico*>& io_models);
   // GUIDs of the changes an expression uses (stack and references), ascending.
   static void ChangesOf(const PLMCfgEeExpression& in_expr, std::set<PLMCfgInGuid>& io_changes);
+  // Whether Collect met a named effectivity or an operation: when not, no
+  // expression it collected uses a change (ChangesOf gives none).
+  bool CollectedReferences() const { return m_references; }
 
   // Builds the encoding (after every Function call).
   HRESULT Build() { return m_space.Build(m_f); }
@@ -111,6 +114,7 @@ private:
 
   bool m_resolve;
   bool m_frozen = false;
+  bool m_references = false;  // see CollectedReferences
   std::vector<Pending> m_pending;                        // in order of registration, then sorted by Freeze
   struct KeyHash {
     size_t operator()(const std::pair<int, const PLMCfgInObject*>& in_key) const {

@@ -124,9 +124,11 @@ HRESULT PLMCfgExpressionDBDataServices::Compile(const PLMCfgInMap& in_map, const
       Pending p;
       p.entry.domain = it.domain;
       p.entry.view = v;
-      std::set<PLMCfgInGuid> changes;
-      PLMCfgEeSemanticUniverse::ChangesOf(*it.expr, changes);
-      p.entry.changes.assign(changes.begin(), changes.end());
+      if (u.CollectedReferences()) {
+        std::set<PLMCfgInGuid> changes;
+        PLMCfgEeSemanticUniverse::ChangesOf(*it.expr, changes);
+        p.entry.changes.assign(changes.begin(), changes.end());
+      }
       std::vector<const PLMCfgEeModelDico*> models = dicos;
       PLMCfgEeSemanticUniverse::ModelsOf(*it.expr, v, models);
       std::vector<const PLMCfgEeModelDico*> kept;
