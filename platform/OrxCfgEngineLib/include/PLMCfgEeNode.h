@@ -49,8 +49,12 @@
 #include "PLMCfgInDate.h"
 #include "PLMCfgInObject.h"
 
+class PLMCfgEeCatOptionVar;
+class PLMCfgEeCategory;
 class PLMCfgEeDicoObject;
 class PLMCfgEeModelDico;
+class PLMCfgEeSelectionValue;
+class PLMCfgEeSelectionVar;
 class PLMCfgEeSerialVar;
 class PLMCfgEeSerialVarValue;
 class PLMCfgEeTreeSeriesVar;
@@ -216,6 +220,10 @@ class PLMCfgEeOptionNode : public PLMCfgEeNode {
 public:
   // in_option must be a PLMCfgEeSelectionValue or a PLMCfgEeCatOptionVar; E_INVALIDARG otherwise (out null).
   static HRESULT Make(PLMCfgEeDicoObject& in_option, PLMCfgEeNodeRef& out_node);
+  // The node of an option found through its feature (in_option is one of
+  // in_feature's), made without reading the option object.
+  static PLMCfgEeNodeRef Make(PLMCfgEeSelectionVar& in_feature, PLMCfgEeSelectionValue& in_option);
+  static PLMCfgEeNodeRef Make(PLMCfgEeCategory& in_feature, PLMCfgEeCatOptionVar& in_option);
   // The feature the node of in_option would have (null when in_option is no
   // option), and whether it is exclusive, without making the node.
   static PLMCfgEeDicoObject* FeatureOf(PLMCfgEeDicoObject& in_option, bool* out_exclusive = nullptr);

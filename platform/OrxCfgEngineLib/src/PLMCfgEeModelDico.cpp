@@ -31,8 +31,11 @@ PLMCfgEeModelDico::~PLMCfgEeModelDico() {
 
 HRESULT PLMCfgEeModelDico::addFeature(PLMCfgEeDicoObject& in_feature) {
   if (!PLMCfgEeSelectionVar::cast(in_feature) && !PLMCfgEeCategory::cast(in_feature)) return E_INVALIDARG;
-  if (hasFeature(in_feature)) return S_FALSE;
-  if (m_features.byName(in_feature.getName()) || m_features.byGuid(in_feature.getGuid())) return E_INVALIDARG;
+  // No two features of a model share a GUID: the one found under the
+  // feature's GUID is the feature itself when it is attached already.
+  const PLMCfgEeDicoObject* held = m_features.byGuid(in_feature.getGuid());
+  if (held == &in_feature) return S_FALSE;
+  if (held || m_features.byName(in_feature.getName())) return E_INVALIDARG;
   if (GetContext()) {
     // In a context, only features of the same context are attached.
     if (in_feature.GetContext() != GetContext()) return E_INVALIDARG;

@@ -329,6 +329,12 @@ HRESULT PLMCfgEeOptionNode::Make(PLMCfgEeDicoObject& in_option, PLMCfgEeNodeRef&
   out_node = PLMCfgEeNodeRef(new PLMCfgEeOptionNode(in_option, *feature, exclusive));
   return S_OK;
 }
+PLMCfgEeNodeRef PLMCfgEeOptionNode::Make(PLMCfgEeSelectionVar& in_feature, PLMCfgEeSelectionValue& in_option) {
+  return PLMCfgEeNodeRef(new PLMCfgEeOptionNode(in_option, in_feature, true));
+}
+PLMCfgEeNodeRef PLMCfgEeOptionNode::Make(PLMCfgEeCategory& in_feature, PLMCfgEeCatOptionVar& in_option) {
+  return PLMCfgEeNodeRef(new PLMCfgEeOptionNode(in_option, in_feature, false));
+}
 PLMCfgEeDicoObject* PLMCfgEeOptionNode::FeatureOf(PLMCfgEeDicoObject& in_option, bool* out_exclusive) {
   PLMCfgEeDicoObject* feature = nullptr;
   bool exclusive = false;

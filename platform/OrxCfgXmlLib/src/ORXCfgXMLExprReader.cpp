@@ -247,8 +247,10 @@ private:
           m_filter->selectOption(*f.option, f.mode);
           return true;
         }
-        parent.nodes.emplace_back();
-        PLMCfgEeOptionNode::Make(*f.option, parent.nodes.back());
+        // The option was found through its feature (OptionOf).
+        parent.nodes.push_back(
+            f.selection ? PLMCfgEeOptionNode::Make(*f.selection, *static_cast<PLMCfgEeSelectionValue*>(f.option))
+                        : PLMCfgEeOptionNode::Make(*f.category, *static_cast<PLMCfgEeCatOptionVar*>(f.option)));
         return true;
       }
       case Series:
