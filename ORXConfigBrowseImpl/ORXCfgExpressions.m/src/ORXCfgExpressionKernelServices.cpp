@@ -544,8 +544,9 @@ HRESULT ORXCfgExpressionKernelServices::ConvertEEObjectsToUUID(const PLMCfgInLis
 namespace {
 
 // Develop then simplify, from one function and one cover per slot.
-HRESULT DevelopAndSimplify(PLMCfgEeEffectivityExpression& io_eff) {
-  const HRESULT rc = PLMCfgEeSemanticServices::DevelopAndSimplify(io_eff);
+HRESULT DevelopAndSimplify(PLMCfgEeEffectivityExpression& io_eff,
+                           const PLMCfgEeSemanticOptions& in_opt = PLMCfgEeSemanticOptions()) {
+  const HRESULT rc = PLMCfgEeSemanticServices::DevelopAndSimplify(io_eff, in_opt);
   if (FAILED(rc)) ORX_CFG_TRACE_ERROR("ERROR: PLMCfgEeEffectivityExpression::develop Failed!");
   return rc;
 }
@@ -604,12 +605,18 @@ HRESULT ProjectToModels(const PLMCfgEeExpressionContext& in_context, const PLMCf
   PLMCfgExpressionView view = PLMCfgExpressionView_None;
   rc = ConvertView(in_view, view);
   if (FAILED(rc)) return rc;
+  const PLMCfgInList* operations = io_eff.getOperationStack();
+  const bool noOperation = !operations || operations->IsEmpty();
   rc = io_eff.transformToView(view, dicos, nullptr);
   if (FAILED(rc)) {
     ORX_CFG_TRACE_ERROR("ERROR: PLMCfgEeEffectivityExpression::transformToView Failed!");
     return rc;
   }
-  rc = DevelopAndSimplify(io_eff);
+  // With no operation a view (S_OK: one it computes) leaves the criteria as
+  // they are, once it has checked their depth.
+  PLMCfgEeSemanticOptions opt;
+  opt.depthChecked = noOperation && rc == S_OK;
+  rc = DevelopAndSimplify(io_eff, opt);
   if (FAILED(rc) || in_models.empty()) return rc;
 
   PLMCfgInSet used;

@@ -22,7 +22,7 @@ struct PLMCfgEeSemanticOptions {
   // benchmarks; nothing else reads it).
   size_t* outNodes = nullptr;
   // Set by a caller that has just checked the expressions' depth
-  // (PLMCfgEeNode::CheckDepth), so that the compiled form does not walk them
-  // once more for it.
+  // (PLMCfgEeNode::CheckDepth), so that the compiled form, develop and
+  // simplify do not walk them once more for it.
   bool depthChecked = false;
 };

@@ -191,7 +191,7 @@ HRESULT RewriteSlot(PLMCfgEeSemanticUniverse& io_u, BddManagerOnDemand& io_mgr, 
 
 // Develop and Simplify: every slot rewritten on its own.
 HRESULT RewriteSlots(PLMCfgEeMultiModelExpression& io_expr, Rewrite in_how, const PLMCfgEeSemanticOptions& in_opt) {
-  if (FAILED(PLMCfgEeNode::CheckDepth(io_expr))) return E_INVALIDARG;
+  if (!in_opt.depthChecked && FAILED(PLMCfgEeNode::CheckDepth(io_expr))) return E_INVALIDARG;
   PLMCfgEeSemanticUniverse u(false);
   HRESULT hr = u.Collect(io_expr);
   if (FAILED(hr)) return hr;

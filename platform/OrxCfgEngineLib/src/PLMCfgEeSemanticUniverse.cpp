@@ -586,20 +586,21 @@ HRESULT PLMCfgEeSemanticUniverse::Literal(const PLMCfgFltLiteral& in_lit,
   const Pending& p = m_pending[in_lit.criterion];
   HRESULT hr = S_OK;
   PLMCfgEeNodeRef n;
-  auto negate = [](PLMCfgEeNodeRef x, bool positive) {
-    return positive ? x : PLMCfgEeNodeRef(new PLMCfgEeNot(x));
+  auto negate = [](PLMCfgEeNodeRef x, bool positive) -> PLMCfgEeNodeRef {
+    if (positive) return x;
+    return PLMCfgEeNodeRef(new PLMCfgEeNot(x));
   };
   switch (p.crit.kind) {
     case C::kExclusiveFeature:
       out_alt.reserve(in_lit.options.size());
       for (uint32_t o : in_lit.options) {
         if (FAILED(hr = OptionLeaf(p, o, n))) return hr;
-        out_alt.push_back(n);
+        out_alt.push_back(std::move(n));
       }
       return S_OK;
     case C::kFeature:
       if (FAILED(hr = OptionLeaf(p, in_lit.option, n))) return hr;
-      out_alt.push_back(negate(n, in_lit.positive));
+      out_alt.push_back(negate(std::move(n), in_lit.positive));
       return S_OK;
     case C::kNamedEff:
       out_alt.push_back(negate(
@@ -698,6 +699,7 @@ HRESULT PLMCfgEeSemanticUniverse::NodeOf(const PLMCfgFltSop& in_sop, bool in_spl
     bool empty = false;
     if (!in_split) {  // each literal read as it comes: an Or of its values
       parts.clear();
+      parts.reserve(cube.size());  // the cube's And takes the parts' storage
       for (const PLMCfgFltLiteral& l : cube) {
         HRESULT hr = Literal(l, alt);
         if (FAILED(hr)) return hr;
