@@ -57,6 +57,7 @@ public:
   }
   // Appends in_item; the caller has checked that its name and GUID are free.
   void add(T* in_item) {
+    if (m_items.empty()) m_items.reserve(4);  // most features have a few options: one block holds them
     m_items.push_back(in_item);
     if (m_items.size() < kScan) return;
     if (m_byName.empty()) {

@@ -60,9 +60,13 @@ HRESULT PLMCfgEeExpressionContext::CheckAdoption(PLMCfgEeDicoObject& in_root,
   seen.Reserve(objects.size());
   for (PLMCfgEeDicoObject* o : objects) {
     if (o->m_context) return E_INVALIDARG;  // held by a context already
-    if (!NeedsGuid(*o)) continue;
-    if (!o->getGuid().IsValuated() || Find(o->getGuid())) return E_INVALIDARG;
-    if (!seen.Insert(o->getGuid(), true)) return E_INVALIDARG;
+    // Series variables are made without a GUID, so only a GUID-less object
+    // needs its type asked.
+    if (!o->getGuid().IsValuated()) {
+      if (NeedsGuid(*o)) return E_INVALIDARG;
+      continue;
+    }
+    if (Find(o->getGuid()) || !seen.Insert(o->getGuid(), true)) return E_INVALIDARG;
   }
   // A model's features that it does not own must be this context's.
   if (auto* model = PLMCfgEeModelDico::cast(in_root))
