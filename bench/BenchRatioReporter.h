@@ -8,6 +8,22 @@
 #include <string>
 #include <vector>
 
+// The program's arguments with the repetitions of all its benchmarks run in
+// a random interleaved order first: on a machine whose speed drifts, both
+// sides of a ratio are then sampled over the same span of time rather than
+// one after the other. A flag given by the caller comes later and wins.
+//
+//   std::vector<char*> args = InterleavedArgs(argc, argv);
+//   int count = static_cast<int>(args.size()) - 1;
+//   benchmark::Initialize(&count, args.data());
+inline std::vector<char*> InterleavedArgs(int argc, char** argv) {
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  std::vector<char*> args(argv, argv + argc);
+  args.insert(args.begin() + (argc > 0 ? 1 : 0), interleave);
+  args.push_back(nullptr);
+  return args;
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
   std::map<std::string, double> times;

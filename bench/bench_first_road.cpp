@@ -278,8 +278,10 @@ BENCHMARK(BM_CoreBuildCompare)->Apply(Sizes);
 
 // Exits 1 when a benchmark failed (a refused call or a wrong answer).
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  std::vector<char*> args = InterleavedArgs(argc, argv);
+  int count = static_cast<int>(args.size()) - 1;
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nFirst road per pair against expat's bare parse + the decision core's build and decisions (fastest, ms)\n");

@@ -229,7 +229,7 @@ void BM_CoreBuild(benchmark::State& state) {
 
 void Sizes(benchmark::internal::Benchmark* b) {
   for (int n : kSizes) b->Arg(n);
-  b->Unit(benchmark::kMillisecond)->Repetitions(3);
+  b->Unit(benchmark::kMillisecond)->Repetitions(5);
 }
 
 BENCHMARK(BM_SecondRoad)->Apply(Sizes);
@@ -242,11 +242,13 @@ BENCHMARK(BM_CoreBuild)->Apply(Sizes);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  std::vector<char*> args = InterleavedArgs(argc, argv);
+  int count = static_cast<int>(args.size()) - 1;
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nSecond road per expression against expat's bare parse + the decision core's build (fastest of 3, ms)\n");
+  std::printf("\nSecond road per expression against expat's bare parse + the decision core's build (fastest of 5, ms)\n");
   std::printf("%9s %12s %12s %12s %12s %12s %10s %12s %10s\n", "criteria", "road", "xml->record", "record->xml",
               "expat", "core build", "ratio", "dictionary", "2 reads");
   for (int n : kSizes) {

@@ -8,9 +8,9 @@
 // 10 MB. The ratio (our read / bare parse) is printed for each size.
 #include <benchmark/benchmark.h>
 #include "BenchExpatBare.h"
+#include "BenchRatioReporter.h"
 
 #include <cstdio>
-#include <map>
 #include <string>
 
 #include "ORXCfgXMLExprParser.h"
@@ -151,35 +151,22 @@ BENCHMARK(BM_ReadDictionary)
     ->Args({1000, 0})->Args({10000, 0})->Args({100000, 0})->Args({100000, 1})
     ->Unit(benchmark::kMillisecond);
 
-// Keeps the fastest time per iteration of each benchmark, to print the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  std::map<std::string, double> times;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (r.run_type != Run::RT_Iteration) continue;
-      std::string name = r.run_name.function_name + "/" + r.run_name.args;
-      auto it = times.find(name);
-      double t = r.GetAdjustedRealTime();
-      if (it == times.end() || t < it->second) times[name] = t;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  std::vector<char*> args = InterleavedArgs(argc, argv);
+  int count = static_cast<int>(args.size()) - 1;
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (int which = 0; which < 2; ++which) {
     std::string arg = "/" + std::to_string(which);
-    auto bare = reporter.times.find("BM_ExpatBare" + arg);
-    auto ours = reporter.times.find("BM_ReadEffectivity" + arg);
-    if (bare == reporter.times.end() || ours == reporter.times.end() || bare->second <= 0) continue;
+    const double* bare = reporter.Find("BM_ExpatBare" + arg);
+    const double* ours = reporter.Find("BM_ReadEffectivity" + arg);
+    if (!bare || !ours || *bare <= 0) continue;
     printf("text of %.1f MB, 10^4 literals: read into engine objects / bare expat parse = %.2fx\n",
-           Get(which).text.size() / 1e6, ours->second / bare->second);
+           Get(which).text.size() / 1e6, *ours / *bare);
   }
   benchmark::Shutdown();
   return 0;

@@ -12,7 +12,7 @@
 // rather than objects spread over the heap. A slot is 32 bits: the member's
 // position and, above it, as many bits of its key's hash as the position
 // leaves, so that a probe compares a name or a GUID only where those bits
-// agree, and the table of a hundred members fits in a few cache lines. The
+// agree, and the table of a hundred members takes 1 KB. The
 // address is found through the GUID, which no two members share. The index
 // refers to its members and owns none of them; the members' names and GUIDs
 // never change once an object is made.
