@@ -170,7 +170,7 @@ HRESULT RewriteSlot(PLMCfgEeSemanticUniverse& io_u, BddManagerOnDemand& io_mgr, 
   const size_t bound = in_how == Rewrite::kSimplify ? leaves : kDevelopGrowth * leaves;
   const size_t cap = std::min(in_opt.maxCubes, bound);  // every cube has a leaf
   PLMCfgFltSop sop;
-  HRESULT hr = io_u.Space().SopOf(io_mgr, cap, sop, io_u.F(), in_root);
+  HRESULT hr = io_u.Space().SopOf(io_mgr, BddRef(), cap, sop, &io_u.F(), in_root);
   if (hr == E_OUTOFMEMORY && (!io_mgr.IfMade() || SUCCEEDED(io_mgr.IfMade()->LastStatus())))
     return S_OK;  // over the cap, not the budget
   if (FAILED(hr)) return hr;

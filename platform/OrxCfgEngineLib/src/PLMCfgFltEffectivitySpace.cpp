@@ -476,31 +476,21 @@ void WriteSop(std::vector<SemanticCube>& io_cubes, PLMCfgFltSop& out_sop) {
 
 HRESULT PLMCfgFltSpace::SopOf(BddManager& io_mgr, BddRef in_f, size_t in_maxCubes, PLMCfgFltSop& out_sop,
                               const Formula* in_formula, FormulaRef in_root) const {
-  out_sop.clear();
-  std::vector<SemanticCube> cubes;
-  const bool rooted = in_formula && in_root != kInvalidFormula;
-  HRESULT hr = rooted ? ComputeRowSop(m_encoding, io_mgr, *in_formula, in_root, in_maxCubes, cubes) : S_FALSE;
-  if (hr == S_FALSE) {  // not rows: the ISOP of the BDD, built now if not given
-    BddRef f = in_f;
-    if (!f.IsValid() && rooted && FAILED(hr = FormulaToBdd(m_encoding, io_mgr, *in_formula, in_root, f))) return hr;
-    hr = ComputeSemanticSop(m_encoding, io_mgr, f, in_maxCubes, cubes);
-  }
-  if (FAILED(hr)) return hr;
-  WriteSop(cubes, out_sop);
-  return S_OK;
+  BddManagerOnDemand given(io_mgr);
+  return SopOf(given, in_f, in_maxCubes, out_sop, in_formula, in_root);
 }
 
-HRESULT PLMCfgFltSpace::SopOf(BddManagerOnDemand& io_mgr, size_t in_maxCubes, PLMCfgFltSop& out_sop,
-                              const Formula& in_formula, FormulaRef in_root) const {
+HRESULT PLMCfgFltSpace::SopOf(BddManagerOnDemand& io_mgr, BddRef in_f, size_t in_maxCubes, PLMCfgFltSop& out_sop,
+                              const Formula* in_formula, FormulaRef in_root) const {
+  const bool rooted = in_formula && in_root != kInvalidFormula;
+  HRESULT hr = rooted ? RowSopOf(io_mgr, in_maxCubes, out_sop, *in_formula, in_root) : S_FALSE;
+  if (hr != S_FALSE) return hr;
+  // Not rows: the ISOP of the BDD, built now if not given.
   out_sop.clear();
+  BddRef f = in_f;
+  if (!f.IsValid() && rooted && FAILED(hr = FormulaToBdd(m_encoding, io_mgr.Get(), *in_formula, in_root, f))) return hr;
   std::vector<SemanticCube> cubes;
-  HRESULT hr = ComputeRowSop(m_encoding, io_mgr, in_formula, in_root, in_maxCubes, cubes);
-  if (hr == S_FALSE) {  // not rows: the ISOP of the BDD
-    BddRef f;
-    if (FAILED(hr = FormulaToBdd(m_encoding, io_mgr.Get(), in_formula, in_root, f))) return hr;
-    hr = ComputeSemanticSop(m_encoding, io_mgr.Get(), f, in_maxCubes, cubes);
-  }
-  if (FAILED(hr)) return hr;
+  if (FAILED(hr = ComputeSemanticSop(m_encoding, io_mgr.Get(), f, in_maxCubes, cubes))) return hr;
   WriteSop(cubes, out_sop);
   return S_OK;
 }

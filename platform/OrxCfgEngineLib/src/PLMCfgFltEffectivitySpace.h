@@ -85,10 +85,11 @@ public:
   HRESULT SopOf(PLMCfgCore::BddManager& io_mgr, PLMCfgCore::BddRef in_f, size_t in_maxCubes, PLMCfgFltSop& out_sop,
                 const PLMCfgCore::Formula* in_formula = nullptr,
                 PLMCfgCore::FormulaRef in_root = PLMCfgCore::kInvalidFormula) const;
-  // The same for formula node in_root, with a manager made only when the
-  // rows cannot be used or two of them overlap.
-  HRESULT SopOf(PLMCfgCore::BddManagerOnDemand& io_mgr, size_t in_maxCubes, PLMCfgFltSop& out_sop,
-                const PLMCfgCore::Formula& in_formula, PLMCfgCore::FormulaRef in_root) const;
+  // The same with a manager made only when the rows cannot be used or two
+  // of them overlap.
+  HRESULT SopOf(PLMCfgCore::BddManagerOnDemand& io_mgr, PLMCfgCore::BddRef in_f, size_t in_maxCubes,
+                PLMCfgFltSop& out_sop, const PLMCfgCore::Formula* in_formula = nullptr,
+                PLMCfgCore::FormulaRef in_root = PLMCfgCore::kInvalidFormula) const;
   // The cover from the rows of in_root alone, as SopOf gives it when they can
   // be used; S_FALSE (out_sop empty) when they cannot. The manager is made
   // only when two rows overlap.
